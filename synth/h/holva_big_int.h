@@ -1,0 +1,144 @@
+// Exact signed integers of any width for HDL constants.
+//
+// The value is two's complement over 32-bit limbs, limb 0 least significant;
+// the sign is the top bit of the most significant limb. The declared bit width
+// is metadata beside the value (-1 means unsized): it never masks the value but
+// drives the width rules of the operations, get_bit_range, cast_to_int and the
+// select and concatenation operations.
+//
+// Values of up to two limbs live in the object itself and never touch the heap.
+// Operations write their result into the object they are called on; operands
+// may be that object. Bad operands never throw: division by zero and selections
+// out of range return false and leave the destination as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct HOLVA_BIG_INT_TEST_ACCESS;
+
+class HOLVA_BIG_INT
+{
+public:
+    enum RADIX
+    {
+        HEX = 0,
+        DECIMAL = 1,
+        OCTAL = 2,
+        BINARY = 3,
+    };
+
+    // --- construction and assignment -------------------------------------
+    HOLVA_BIG_INT();
+    HOLVA_BIG_INT(const HOLVA_BIG_INT& other);
+    HOLVA_BIG_INT(int value);
+    HOLVA_BIG_INT(unsigned int value);
+    explicit HOLVA_BIG_INT(const std::string& text, RADIX radix = DECIMAL, int width = 0);
+    ~HOLVA_BIG_INT();
+
+    const HOLVA_BIG_INT& operator=(const HOLVA_BIG_INT& other);
+    const HOLVA_BIG_INT& operator=(int value);
+    const HOLVA_BIG_INT& operator=(unsigned int value);
+    void assign(const HOLVA_BIG_INT& other);
+    void assign(int value);
+    void assign(unsigned int value);
+
+    // --- width --------------------------------------------------------------
+    int get_bit_width() const { return m_bit_width; }
+    void set_bit_width(int width) { m_bit_width = width; }
+    int get_bit_range() const;
+    bool cast_to_int(int* out) const;
+
+    // --- predicates ---------------------------------------------------------
+    bool is_zero() const;
+    bool is_negative() const;
+    bool is_positive() const;
+    bool is_even() const;
+    bool is_odd() const;
+
+    // --- equality and ordering (values only; widths play no part) ----------
+    bool operator==(const HOLVA_BIG_INT& other) const;
+    bool operator==(int other) const;
+    bool operator==(unsigned int other) const;
+    bool operator!=(const HOLVA_BIG_INT& other) const;
+    bool operator!=(int other) const;
+    bool operator!=(unsigned int other) const;
+    bool operator<(const HOLVA_BIG_INT& other) const;
+    bool operator<(int other) const;
+    bool operator<(unsigned int other) const;
+    bool operator<=(const HOLVA_BIG_INT& other) const;
+    bool operator<=(int other) const;
+    bool operator<=(unsigned int other) const;
+    bool operator>(const HOLVA_BIG_INT& other) const;
+    bool operator>(int other) const;
+    bool operator>(unsigned int other) const;
+    bool operator>=(const HOLVA_BIG_INT& other) const;
+    bool operator>=(int other) const;
+    bool operator>=(unsigned int other) const;
+
+    // --- arithmetic ---------------------------------------------------------
+    void add(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    void subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    void multiply(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    bool divide(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    bool modulus(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    void exponentiate(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    void log2(const HOLVA_BIG_INT& a);
+    void negate(const HOLVA_BIG_INT& a);
+    void negate();
+    void abs(const HOLVA_BIG_INT& a);
+    void increment();
+    void decrement();
+
+    // --- shifts (arithmetic; nothing falls off the top) ---------------------
+    void shift_left();
+    void shift_right();
+    void shift_left(unsigned int n);
+    void shift_right(unsigned int n);
+    void shift_left(const HOLVA_BIG_INT& n);
+    void shift_right(const HOLVA_BIG_INT& n);
+    void shift_left(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& n);
+    void shift_right(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& n);
+    void shift_left(const HOLVA_BIG_INT& a, unsigned int n);
+    void shift_right(const HOLVA_BIG_INT& a, unsigned int n);
+
+    // --- bitwise (on the limbs as they stand; the shorter operand is
+    //     zero-extended) -----------------------------------------------------
+    void and_(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    void or_(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    void xor_(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    void not_(const HOLVA_BIG_INT& a);
+    void nand(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    void nor(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    void xnor(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+
+    // --- selection and concatenation ----------------------------------------
+    bool bit_select(const HOLVA_BIG_INT& a, int index);
+    bool bits_select(const HOLVA_BIG_INT& a, int i, int j);
+    bool concat(const HOLVA_BIG_INT& hi, const HOLVA_BIG_INT& lo);
+
+    // --- text forms -----------------------------------------------------------
+    void convert_from_string(const std::string& text, RADIX radix, int width);
+    bool convert_from_decimal(const std::string& text);
+    void convert_to_string(std::string* out, RADIX radix) const;
+    void convert_to_string(std::string* out, RADIX radix, int bits) const;
+    void convert_to_decimal(std::string* out) const;
+
+private:
+    friend struct HOLVA_BIG_INT_TEST_ACCESS;
+
+    void resize(int n);
+    void resize_and_zero(int n);
+    void push_back(uint32_t limb);
+    void auto_resize();
+    uint32_t back() const { return m_number_array_end[-1]; }
+    int get_array_size() const { return static_cast<int>(m_number_array_end - m_number_array_begin); }
+    int find_significant_bits() const;
+    void divide_small_int(const HOLVA_BIG_INT& a, unsigned int d);
+
+    int m_bit_width;
+    uint32_t m_local_array[2];
+    uint32_t* m_number_array_begin;
+    uint32_t* m_number_array_end;
+    uint32_t* m_number_array;
+};

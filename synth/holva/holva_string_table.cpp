@@ -1,0 +1,126 @@
+#define HOLVA_SOURCE_STEM "holva_string_table"
+#include "holva_string_table.h"
+
+#include "holva_internal_error.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+// Arena blocks hold entries and character blocks side by side; a string too
+// large for a regular block gets a block of its own.
+struct HOLVA_STRING_TABLE::BLOCK
+{
+    BLOCK* m_next;
+    size_t m_size;
+    // the usable bytes follow the header
+};
+
+namespace {
+
+constexpr size_t ARENA_BLOCK_SIZE = 64 * 1024;
+constexpr size_t HEADER_SIZE = (sizeof(void*) * 2 + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+
+size_t align_up(size_t value, size_t alignment)
+{
+    return (value + alignment - 1) & ~(alignment - 1);
+}
+
+} // namespace
+
+HOLVA_STRING_TABLE::HOLVA_STRING_TABLE() : m_blocks(nullptr), m_free(nullptr), m_free_size(0)
+{
+    std::memset(m_buckets, 0, sizeof(m_buckets));
+}
+
+HOLVA_STRING_TABLE::~HOLVA_STRING_TABLE()
+{
+    // Entries and characters live in the arena: releasing the blocks frees
+    // them all at once.
+    BLOCK* block = m_blocks;
+    while (block != nullptr) {
+        BLOCK* next = block->m_next;
+        std::free(block);
+        block = next;
+    }
+}
+
+uint32_t HOLVA_STRING_TABLE::hash(const char* string, uint64_t length)
+{
+    HOLVA_ASSERT(string != NULL);
+    uint32_t h = 0;
+    for (uint64_t i = 0; i < length; ++i) {
+        // Bytes are read as signed chars, so 0x80..0xFF enter as negative
+        // values; the bucket of every name depends on it.
+        uint32_t x = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(string[i]))) ^ h;
+        uint32_t t = (x * 83u) >> 3;
+        h += t;
+    }
+    return h % BUCKET_COUNT;
+}
+
+const char* HOLVA_STRING_TABLE::find_string(const char* string, uint64_t length)
+{
+    HOLVA_ASSERT(string != NULL);
+    uint32_t bucket = hash(string, length);
+
+    for (ENTRY* entry = m_buckets[bucket]; entry != nullptr; entry = entry->m_next) {
+        // The block's zero must stand exactly at length; a stored string that
+        // is only a prefix of (or longer than) the bytes asked for is another
+        // name.
+        if (entry->m_length == length && std::strncmp(entry->m_string, string, length) == 0)
+            return entry->m_string;
+    }
+
+    char* block = allocate_characters(static_cast<size_t>(length) + 1);
+    // Copying stops at a zero byte of the input; the rest of the block stays
+    // zero, as does the terminator at length.
+    std::memset(block, 0, static_cast<size_t>(length) + 1);
+    std::strncpy(block, string, static_cast<size_t>(length));
+
+    ENTRY* entry = allocate_entry();
+    entry->m_string = block;
+    entry->m_length = length;
+    entry->m_next = m_buckets[bucket];
+    m_buckets[bucket] = entry;
+    return block;
+}
+
+void* HOLVA_STRING_TABLE::allocate(size_t size, size_t alignment)
+{
+    size_t padding = m_free == nullptr ? 0 : align_up(reinterpret_cast<uintptr_t>(m_free), alignment) -
+                                                 reinterpret_cast<uintptr_t>(m_free);
+    if (m_free == nullptr || padding + size > m_free_size) {
+        size_t usable = size + alignment > ARENA_BLOCK_SIZE ? size + alignment : ARENA_BLOCK_SIZE;
+        void* memory = std::malloc(HEADER_SIZE + usable);
+        if (memory == nullptr)
+            return nullptr;
+        BLOCK* block = static_cast<BLOCK*>(memory);
+        block->m_next = m_blocks;
+        block->m_size = usable;
+        m_blocks = block;
+        m_free = static_cast<char*>(memory) + HEADER_SIZE;
+        m_free_size = usable;
+        padding = 0;
+    }
+    char* result = m_free + padding;
+    m_free = result + size;
+    m_free_size -= padding + size;
+    return result;
+}
+
+char* HOLVA_STRING_TABLE::allocate_characters(size_t size)
+{
+    char* characters = static_cast<char*>(allocate(size, 1));
+    if (characters == NULL)
+        MSG_INTERNAL_ERROR::report("m_string != NULL", "HOLVA", "holva_system_export", __LINE__);
+    return characters;
+}
+
+HOLVA_STRING_TABLE::ENTRY* HOLVA_STRING_TABLE::allocate_entry()
+{
+    void* memory = allocate(sizeof(ENTRY), alignof(ENTRY));
+    ENTRY* entry = static_cast<ENTRY*>(memory);
+    HOLVA_ASSERT(entry != NULL);
+    return new (memory) ENTRY;
+}

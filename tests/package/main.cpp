@@ -1,0 +1,20 @@
+#include "holva_system_export.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+// A consumer sees the whole library through one include and one target.
+int main()
+{
+    auto table = std::make_unique<HOLVA_STRING_TABLE>();
+    const char* a = table->find_string("clk", 3);
+    const char* b = table->find_string("clk_en", 3);
+    if (a != b || std::strcmp(a, "clk") != 0) {
+        std::fprintf(stderr, "string table failed\n");
+        return 1;
+    }
+    std::printf("package consumer ok\n");
+    return 0;
+}
