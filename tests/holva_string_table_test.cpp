@@ -1,0 +1,115 @@
+#include "holva_string_table.h"
+#include "msg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<HOLVA_STRING_TABLE> make_table()
+{
+    return std::make_unique<HOLVA_STRING_TABLE>();
+}
+
+TEST(HolvaStringTable, HashMatchesKnownBuckets)
+{
+    struct CASE
+    {
+        std::string bytes;
+        uint32_t bucket;
+    };
+    const std::vector<CASE> cases = {
+        {"", 0},
+        {"a", 1006},
+        {"abc", 118917},
+        {"\xE9", 158911}, // bytes at or above 0x80 enter the hash as negative values
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(HOLVA_STRING_TABLE::hash(c.bytes.data(), c.bytes.size()), c.bucket) << c.bytes;
+}
+
+TEST(HolvaStringTable, SameBytesGiveSamePointerAndCaseMatters)
+{
+    auto table = make_table();
+    const char* clk = table->find_string("clk", 3);
+    std::string copy = "clk";
+    EXPECT_EQ(table->find_string(copy.c_str(), copy.size()), clk);
+    EXPECT_STREQ(clk, "clk");
+    EXPECT_NE(table->find_string("CLK", 3), clk);
+    EXPECT_NE(static_cast<const void*>(clk), static_cast<const void*>(copy.c_str()));
+}
+
+TEST(HolvaStringTable, LengthSelectsPrefix)
+{
+    auto table = make_table();
+    const char* abc = table->find_string("abcdef", 3);
+    EXPECT_STREQ(abc, "abc");
+    const char* whole = table->find_string("abcdef", 6);
+    EXPECT_STREQ(whole, "abcdef");
+    EXPECT_NE(abc, whole);
+    EXPECT_EQ(table->find_string("abc", 3), abc);
+}
+
+TEST(HolvaStringTable, EmptyStringIsInternedOnce)
+{
+    auto table = make_table();
+    const char* empty = table->find_string("xyz", 0);
+    EXPECT_STREQ(empty, "");
+    EXPECT_EQ(table->find_string("", 0), empty);
+}
+
+TEST(HolvaStringTable, EmbeddedZeroIsFoundAgainInsteadOfAddedEachTime)
+{
+    auto table = make_table();
+    const char bytes[] = {'a', 'b', '\0', 'c'};
+    const char* first = table->find_string(bytes, sizeof bytes);
+    EXPECT_EQ(table->find_string(bytes, sizeof bytes), first);
+    // The block holds the bytes up to the zero and zeros after it.
+    EXPECT_EQ(std::memcmp(first, "ab\0\0\0", 5), 0);
+    EXPECT_NE(table->find_string("ab", 2), first);
+}
+
+TEST(HolvaStringTable, ManyNamesStayDistinctAndStable)
+{
+    auto table = make_table();
+    std::vector<const char*> pointers;
+    std::vector<std::string> names;
+    // Enough names to fill many arena blocks and share buckets.
+    for (int i = 0; i < 200000; ++i)
+        names.push_back("net_" + std::to_string(i) + std::string(static_cast<size_t>(i % 37), 'x'));
+    names.push_back(std::string(200000, 'L')); // larger than an arena block
+    for (const std::string& name : names)
+        pointers.push_back(table->find_string(name.data(), name.size()));
+    std::set<const char*> distinct(pointers.begin(), pointers.end());
+    EXPECT_EQ(distinct.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        ASSERT_EQ(table->find_string(names[i].data(), names[i].size()), pointers[i]);
+        ASSERT_EQ(std::string(pointers[i]), names[i]);
+    }
+}
+
+TEST(HolvaStringTable, NullStringIsAnInternalError)
+{
+    MSG_INTERNAL_ERROR_THROW_SCOPE scope;
+    auto table = make_table();
+    for (int call = 0; call < 2; ++call) {
+        try {
+            if (call == 0)
+                table->find_string(nullptr, 1);
+            else
+                HOLVA_STRING_TABLE::hash(nullptr, 1);
+            FAIL() << "no report";
+        } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
+            EXPECT_EQ(error.condition(), "string != NULL");
+            EXPECT_EQ(error.module(), "HOLVA");
+            EXPECT_EQ(error.file(), "holva_string_table");
+        }
+    }
+}
+
+} // namespace
