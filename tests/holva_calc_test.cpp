@@ -122,7 +122,7 @@ TEST(HolvaCalc, PrintsFourRadicesAndWidth)
     EXPECT_EQ(holva_calc_format(value), "decimal: 255\nhex:     FF\noctal:   377\nbinary:  11111111\nwidth:   8\n");
     ASSERT_TRUE(holva_calc_evaluate("-1", &value, &error));
     EXPECT_EQ(holva_calc_format(value),
-              "decimal: -1\nhex:     FFFFFFFF\noctal:   " + std::string("03") + std::string(9, '7') +
+              "decimal: -1\nhex:     FFFFFFFF\noctal:   " + std::string("3") + std::string(10, '7') +
                   "\nbinary:  " + std::string(32, '1') + "\nwidth:   unsized\n");
 }
 
