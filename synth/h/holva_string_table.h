@@ -37,12 +37,13 @@ private:
         // as well finds such a name again instead of adding it once more on
         // every call.
         uint64_t m_length;
+        uint32_t m_hash; // before the bucket modulus
     };
     struct BLOCK;
 
+    static uint32_t full_hash(const char* string, uint64_t length);
     void* allocate(size_t size, size_t alignment);
-    char* allocate_characters(size_t size);
-    ENTRY* allocate_entry();
+    ENTRY* allocate_entry(size_t character_count);
 
     ENTRY* m_buckets[BUCKET_COUNT];
     BLOCK* m_blocks;       // arena blocks, newest first

@@ -45,9 +45,8 @@ HOLVA_STRING_TABLE::~HOLVA_STRING_TABLE()
     }
 }
 
-uint32_t HOLVA_STRING_TABLE::hash(const char* string, uint64_t length)
+uint32_t HOLVA_STRING_TABLE::full_hash(const char* string, uint64_t length)
 {
-    HOLVA_ASSERT(string != NULL);
     uint32_t h = 0;
     for (uint64_t i = 0; i < length; ++i) {
         // Bytes are read as signed chars, so 0x80..0xFF enter as negative
@@ -56,30 +55,41 @@ uint32_t HOLVA_STRING_TABLE::hash(const char* string, uint64_t length)
         uint32_t t = (x * 83u) >> 3;
         h += t;
     }
-    return h % BUCKET_COUNT;
+    return h;
+}
+
+uint32_t HOLVA_STRING_TABLE::hash(const char* string, uint64_t length)
+{
+    HOLVA_ASSERT(string != NULL);
+    return full_hash(string, length) % BUCKET_COUNT;
 }
 
 const char* HOLVA_STRING_TABLE::find_string(const char* string, uint64_t length)
 {
     HOLVA_ASSERT(string != NULL);
-    uint32_t bucket = hash(string, length);
+    uint32_t h = full_hash(string, length);
+    uint32_t bucket = h % BUCKET_COUNT;
 
     for (ENTRY* entry = m_buckets[bucket]; entry != nullptr; entry = entry->m_next) {
         // The block's zero must stand exactly at length; a stored string that
         // is only a prefix of (or longer than) the bytes asked for is another
-        // name.
-        if (entry->m_length == length && std::strncmp(entry->m_string, string, length) == 0)
+        // name. The full hash and the length turn most other names away
+        // before their characters are read.
+        if (entry->m_hash == h && entry->m_length == length &&
+            std::strncmp(entry->m_string, string, length) == 0)
             return entry->m_string;
     }
 
-    char* block = allocate_characters(static_cast<size_t>(length) + 1);
+    // The entry and its characters are allocated side by side, so a chain
+    // walk that finds its name touches one place in memory.
+    ENTRY* entry = allocate_entry(static_cast<size_t>(length) + 1);
+    char* block = entry->m_string;
     // Copying stops at a zero byte of the input; the rest of the block stays
     // zero, as does the terminator at length.
     std::memset(block, 0, static_cast<size_t>(length) + 1);
     std::strncpy(block, string, static_cast<size_t>(length));
 
-    ENTRY* entry = allocate_entry();
-    entry->m_string = block;
+    entry->m_hash = h;
     entry->m_length = length;
     entry->m_next = m_buckets[bucket];
     m_buckets[bucket] = entry;
@@ -109,18 +119,14 @@ void* HOLVA_STRING_TABLE::allocate(size_t size, size_t alignment)
     return result;
 }
 
-char* HOLVA_STRING_TABLE::allocate_characters(size_t size)
+HOLVA_STRING_TABLE::ENTRY* HOLVA_STRING_TABLE::allocate_entry(size_t character_count)
 {
-    char* characters = static_cast<char*>(allocate(size, 1));
-    if (characters == NULL)
-        MSG_INTERNAL_ERROR::report("m_string != NULL", "HOLVA", "holva_system_export", __LINE__);
-    return characters;
-}
-
-HOLVA_STRING_TABLE::ENTRY* HOLVA_STRING_TABLE::allocate_entry()
-{
-    void* memory = allocate(sizeof(ENTRY), alignof(ENTRY));
+    void* memory = allocate(sizeof(ENTRY) + character_count, alignof(ENTRY));
     ENTRY* entry = static_cast<ENTRY*>(memory);
     HOLVA_ASSERT(entry != NULL);
-    return new (memory) ENTRY;
+    entry = new (memory) ENTRY;
+    entry->m_string = reinterpret_cast<char*>(entry + 1);
+    if (entry->m_string == NULL)
+        MSG_INTERNAL_ERROR::report("m_string != NULL", "HOLVA", "holva_system_export", __LINE__);
+    return entry;
 }

@@ -1,0 +1,121 @@
+// Interning and re-finding names: HOLVA_STRING_TABLE against
+// std::unordered_set<std::string>, on the same names in the same run.
+#include "holva_string_table.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string>& names(size_t count)
+{
+    static std::map<size_t, std::vector<std::string>> cache;
+    std::vector<std::string>& list = cache[count];
+    if (list.empty()) {
+        list.reserve(count);
+        // Hierarchical net names of the usual shapes and lengths.
+        for (size_t i = 0; i < count; ++i)
+            list.push_back("top|core_" + std::to_string(i % 97) + "|alu|sum_reg[" + std::to_string(i) + "]");
+    }
+    return list;
+}
+
+void intern_holva(benchmark::State& state)
+{
+    const auto& list = names(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto table = std::make_unique<HOLVA_STRING_TABLE>();
+        for (const std::string& name : list)
+            benchmark::DoNotOptimize(table->find_string(name.data(), name.size()));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+}
+
+void intern_unordered_set(benchmark::State& state)
+{
+    const auto& list = names(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::unordered_set<std::string> table;
+        for (const std::string& name : list)
+            benchmark::DoNotOptimize(table.insert(name).first->c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+}
+
+void refind_holva(benchmark::State& state)
+{
+    const auto& list = names(static_cast<size_t>(state.range(0)));
+    auto table = std::make_unique<HOLVA_STRING_TABLE>();
+    for (const std::string& name : list)
+        table->find_string(name.data(), name.size());
+    for (auto _ : state) {
+        for (const std::string& name : list)
+            benchmark::DoNotOptimize(table->find_string(name.data(), name.size()));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+}
+
+void refind_unordered_set(benchmark::State& state)
+{
+    const auto& list = names(static_cast<size_t>(state.range(0)));
+    std::unordered_set<std::string> table(list.begin(), list.end());
+    for (auto _ : state) {
+        for (const std::string& name : list)
+            benchmark::DoNotOptimize(table.find(name)->c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+}
+
+BENCHMARK(intern_holva)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(intern_unordered_set)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(refind_holva)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(refind_unordered_set)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Keeps every run's time so the ratios can be printed after the usual table.
+class RATIO_REPORTER : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void print_ratios() const
+    {
+        std::printf("\n%-8s %9s %12s %12s %8s\n", "op", "names", "holva ms", "set ms", "ratio");
+        for (const char* op : {"intern", "refind"}) {
+            for (const char* count : {"100000", "1000000"}) {
+                auto holva = m_times.find(std::string(op) + "_holva/" + count);
+                auto peer = m_times.find(std::string(op) + "_unordered_set/" + count);
+                if (holva == m_times.end() || peer == m_times.end())
+                    continue;
+                std::printf("%-8s %9s %12.2f %12.2f %8.2f\n", op, count, holva->second, peer->second,
+                            holva->second / peer->second);
+            }
+        }
+        std::printf("(ratio = holva time / unordered_set time; below 1 means the table is faster)\n");
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RATIO_REPORTER reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratios();
+    benchmark::Shutdown();
+    return 0;
+}
