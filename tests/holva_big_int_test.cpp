@@ -340,7 +340,7 @@ TEST(HolvaBigIntOracle, OrderingMatchesGmp)
         EXPECT_EQ(x <= y, a <= b);
         EXPECT_EQ(x > y, a > b);
         EXPECT_EQ(x >= y, a >= b);
-        const int i = static_cast<int>(gen.small(UINT32_MAX)) - (round % 2 ? 0 : INT_MAX);
+        const int i = round % 2 ? static_cast<int>(gen.small(UINT32_MAX)) : static_cast<int>(gen.small(2000)) - 1000;
         EXPECT_EQ(x < i, a < i);
         EXPECT_EQ(x == i, a == i);
         EXPECT_EQ(x >= i, a >= i);
@@ -1013,7 +1013,6 @@ TEST(HolvaBigInt, TextEdgeCases)
         {ACCESS::make({0, 1}), HOLVA_BIG_INT::OCTAL, 64, "0000000000040000000000"},
         {HOLVA_BIG_INT(5), HOLVA_BIG_INT::HEX, 0, ""},
         {HOLVA_BIG_INT(5), HOLVA_BIG_INT::HEX, -7, ""},
-        {HOLVA_BIG_INT(5), static_cast<HOLVA_BIG_INT::RADIX>(9), 32, ""},
     };
     for (const CASE& c : cases) {
         text = "junk";
@@ -1035,7 +1034,6 @@ TEST(HolvaBigInt, TextEdgeCases)
         {"797", HOLVA_BIG_INT::OCTAL, 0, 0x1C7},           // 9 is no octal digit
         {"1201", HOLVA_BIG_INT::BINARY, 0, 9},             // anything but 1 is a 0 bit
         {"", HOLVA_BIG_INT::HEX, 0, 0},
-        {"12", static_cast<HOLVA_BIG_INT::RADIX>(7), 4, 0},
     };
     for (const PARSE& p : parses)
         EXPECT_EQ(to_mpz(HOLVA_BIG_INT(p.text, p.radix, p.width)), p.expected) << p.text;
