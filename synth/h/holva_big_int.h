@@ -12,6 +12,7 @@
 // out of range return false and leave the destination as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -134,11 +135,35 @@ private:
     uint32_t back() const { return m_number_array_end[-1]; }
     int get_array_size() const { return static_cast<int>(m_number_array_end - m_number_array_begin); }
     int find_significant_bits() const;
-    void divide_small_int(const HOLVA_BIG_INT& a, unsigned int d);
+    uint32_t divide_small_int(const HOLVA_BIG_INT& a, unsigned int d);
+
+    // Storage for n limbs whose old contents need not survive; the caller
+    // fills every limb.
+    uint32_t* prepare(int n);
+    // Copies limbs in as they stand, or in their trimmed form. The source
+    // must not be this object's own storage.
+    void set_limbs(const uint32_t* limbs, int n);
+    void set_trimmed(const uint32_t* limbs, int n);
+    void set_int64(int64_t value);
+    // The signed value held by the two 64-bit words (hi:lo), trimmed.
+    void set_two_words(uint64_t lo, uint64_t hi);
+    // A magnitude given as 64-bit words with a sign, trimmed.
+    void set_magnitude(const uint64_t* words, size_t count, bool negative);
+    bool is_small() const { return m_number_array_end - m_number_array_begin <= 2; }
+    int64_t small_value() const;
+    void shift_left_bits(uint64_t n);
+    void shift_right_bits(uint64_t n);
+    static void divide_magnitudes(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, HOLVA_BIG_INT* quotient,
+                                  HOLVA_BIG_INT* remainder);
+    int compare(const HOLVA_BIG_INT& other) const;
+    int compare_limbs(const uint32_t* limbs, int n) const;
 
     int m_bit_width;
     uint32_t m_local_array[2];
     uint32_t* m_number_array_begin;
     uint32_t* m_number_array_end;
     uint32_t* m_number_array;
+    // Limbs in the heap block (0 while the value lives in m_local_array); a
+    // block is reused while it is large enough.
+    int m_capacity;
 };

@@ -1,0 +1,256 @@
+// HOLVA_BIG_INT against boost::multiprecision::cpp_int and GMP on the same
+// values in one run, then a table of the times and their ratios.
+//
+// Operands of "N bits" are positive values that fit an N-bit two's-complement
+// word (N - 1 significant bits), so the 32- and 64-bit cases stay in one and
+// two limbs. The one-limb divisor has 31 bits; the wide divisor has N / 2 bits
+// (48 at N = 64). Each library writes into a destination it reuses.
+#include "holva_big_int.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/multiprecision/cpp_int.hpp>
+#include <gmpxx.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using boost::multiprecision::cpp_int;
+
+struct VALUES
+{
+    std::string a, b, close, small_divisor, wide_divisor;
+};
+
+VALUES make_values(int bits)
+{
+    gmp_randclass random(gmp_randinit_default);
+    random.seed(1234 + bits);
+    const auto exact_bits = [&](int n) {
+        mpz_class v = random.get_z_bits(n);
+        mpz_setbit(v.get_mpz_t(), n - 1);
+        return v;
+    };
+    VALUES v;
+    const mpz_class a = exact_bits(bits - 1);
+    v.a = a.get_str();
+    v.b = exact_bits(bits - 1).get_str();
+    // Differs from a only in its lowest bit: a comparison reads every limb.
+    v.close = mpz_class(a ^ 1).get_str();
+    v.small_divisor = exact_bits(31).get_str();
+    v.wide_divisor = exact_bits(bits >= 128 ? bits / 2 : 48).get_str();
+    return v;
+}
+
+enum LIB_ENUM { LIB_HOLVA, LIB_CPP_INT, LIB_GMP };
+const char* const LIB_NAMES[] = {"holva", "cpp_int", "gmp"};
+
+struct HOLVA_OPERANDS
+{
+    explicit HOLVA_OPERANDS(const VALUES& v)
+        : a(v.a), b(v.b), close(v.close), small_divisor(v.small_divisor), wide_divisor(v.wide_divisor), text(v.a)
+    {
+    }
+    HOLVA_BIG_INT a, b, close, small_divisor, wide_divisor, r;
+    std::string text, out;
+};
+
+struct CPP_INT_OPERANDS
+{
+    explicit CPP_INT_OPERANDS(const VALUES& v)
+        : a(v.a), b(v.b), close(v.close), small_divisor(v.small_divisor), wide_divisor(v.wide_divisor), text(v.a)
+    {
+    }
+    cpp_int a, b, close, small_divisor, wide_divisor, r;
+    std::string text, out;
+};
+
+struct GMP_OPERANDS
+{
+    explicit GMP_OPERANDS(const VALUES& v)
+        : a(v.a), b(v.b), close(v.close), small_divisor(v.small_divisor), wide_divisor(v.wide_divisor), text(v.a),
+          buffer(v.a.size() + 16)
+    {
+    }
+    mpz_class a, b, close, small_divisor, wide_divisor, r;
+    std::string text;
+    std::vector<char> buffer;
+};
+
+struct OPERATION
+{
+    const char* name;
+    int min_bits;
+    std::function<void(HOLVA_OPERANDS&)> holva;
+    std::function<void(CPP_INT_OPERANDS&)> cpp;
+    std::function<void(GMP_OPERANDS&)> gmp;
+};
+
+const std::vector<OPERATION>& operations()
+{
+    static const std::vector<OPERATION> list = {
+        {"add", 32, [](HOLVA_OPERANDS& o) { o.r.add(o.a, o.b); }, [](CPP_INT_OPERANDS& o) { o.r = o.a + o.b; },
+         [](GMP_OPERANDS& o) { mpz_add(o.r.get_mpz_t(), o.a.get_mpz_t(), o.b.get_mpz_t()); }},
+        {"compare", 32, [](HOLVA_OPERANDS& o) { benchmark::DoNotOptimize(o.a < o.close); },
+         [](CPP_INT_OPERANDS& o) { benchmark::DoNotOptimize(o.a < o.close); },
+         [](GMP_OPERANDS& o) { benchmark::DoNotOptimize(mpz_cmp(o.a.get_mpz_t(), o.close.get_mpz_t()) < 0); }},
+        {"multiply", 32, [](HOLVA_OPERANDS& o) { o.r.multiply(o.a, o.b); },
+         [](CPP_INT_OPERANDS& o) { o.r = o.a * o.b; },
+         [](GMP_OPERANDS& o) { mpz_mul(o.r.get_mpz_t(), o.a.get_mpz_t(), o.b.get_mpz_t()); }},
+        {"divide_1limb", 32, [](HOLVA_OPERANDS& o) { o.r.divide(o.a, o.small_divisor); },
+         [](CPP_INT_OPERANDS& o) { o.r = o.a / o.small_divisor; },
+         [](GMP_OPERANDS& o) { mpz_tdiv_q(o.r.get_mpz_t(), o.a.get_mpz_t(), o.small_divisor.get_mpz_t()); }},
+        {"modulus_1limb", 32, [](HOLVA_OPERANDS& o) { o.r.modulus(o.a, o.small_divisor); },
+         [](CPP_INT_OPERANDS& o) { o.r = o.a % o.small_divisor; },
+         [](GMP_OPERANDS& o) { mpz_tdiv_r(o.r.get_mpz_t(), o.a.get_mpz_t(), o.small_divisor.get_mpz_t()); }},
+        {"divide_wide", 64, [](HOLVA_OPERANDS& o) { o.r.divide(o.a, o.wide_divisor); },
+         [](CPP_INT_OPERANDS& o) { o.r = o.a / o.wide_divisor; },
+         [](GMP_OPERANDS& o) { mpz_tdiv_q(o.r.get_mpz_t(), o.a.get_mpz_t(), o.wide_divisor.get_mpz_t()); }},
+        {"modulus_wide", 64, [](HOLVA_OPERANDS& o) { o.r.modulus(o.a, o.wide_divisor); },
+         [](CPP_INT_OPERANDS& o) { o.r = o.a % o.wide_divisor; },
+         [](GMP_OPERANDS& o) { mpz_tdiv_r(o.r.get_mpz_t(), o.a.get_mpz_t(), o.wide_divisor.get_mpz_t()); }},
+        {"shift_left_100", 32, [](HOLVA_OPERANDS& o) { o.r.shift_left(o.a, 100u); },
+         [](CPP_INT_OPERANDS& o) { o.r = o.a << 100; },
+         [](GMP_OPERANDS& o) { mpz_mul_2exp(o.r.get_mpz_t(), o.a.get_mpz_t(), 100); }},
+        {"shift_right_100", 32, [](HOLVA_OPERANDS& o) { o.r.shift_right(o.a, 100u); },
+         [](CPP_INT_OPERANDS& o) { o.r = o.a >> 100; },
+         [](GMP_OPERANDS& o) { mpz_fdiv_q_2exp(o.r.get_mpz_t(), o.a.get_mpz_t(), 100); }},
+        {"to_decimal", 32, [](HOLVA_OPERANDS& o) { o.a.convert_to_decimal(&o.out); },
+         [](CPP_INT_OPERANDS& o) { o.out = o.a.str(); },
+         [](GMP_OPERANDS& o) { mpz_get_str(o.buffer.data(), 10, o.a.get_mpz_t()); }},
+        {"from_decimal", 32, [](HOLVA_OPERANDS& o) { o.r.convert_from_decimal(o.text); },
+         [](CPP_INT_OPERANDS& o) { o.r = cpp_int(o.text); },
+         [](GMP_OPERANDS& o) { mpz_set_str(o.r.get_mpz_t(), o.text.c_str(), 10); }},
+    };
+    return list;
+}
+
+const int BIT_SIZES[] = {32, 64, 128, 256, 1024, 4096};
+
+// Collects the time per iteration of every run while the console shows them.
+class COLLECTING_REPORTER : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (!run.error_occurred)
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    bool find(const std::string& name, double* time) const
+    {
+        const auto it = m_times.find(name);
+        if (it == m_times.end())
+            return false;
+        *time = it->second;
+        return true;
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+std::string run_name(const OPERATION& op, int bits, int lib)
+{
+    return std::string(op.name) + "/" + std::to_string(bits) + "/" + LIB_NAMES[lib];
+}
+
+void register_all()
+{
+    for (const OPERATION& op : operations()) {
+        for (int bits : BIT_SIZES) {
+            if (bits < op.min_bits)
+                continue;
+            const VALUES values = make_values(bits);
+            benchmark::RegisterBenchmark(run_name(op, bits, LIB_HOLVA).c_str(), [values, &op](benchmark::State& state) {
+                HOLVA_OPERANDS o(values);
+                for (auto _ : state)
+                    op.holva(o);
+                benchmark::DoNotOptimize(o.r);
+            })->MinTime(0.04);
+            benchmark::RegisterBenchmark(run_name(op, bits, LIB_CPP_INT).c_str(),
+                                         [values, &op](benchmark::State& state) {
+                                             CPP_INT_OPERANDS o(values);
+                                             for (auto _ : state)
+                                                 op.cpp(o);
+                                             benchmark::DoNotOptimize(o.r);
+                                         })
+                ->MinTime(0.04);
+            benchmark::RegisterBenchmark(run_name(op, bits, LIB_GMP).c_str(), [values, &op](benchmark::State& state) {
+                GMP_OPERANDS o(values);
+                for (auto _ : state)
+                    op.gmp(o);
+                benchmark::DoNotOptimize(o.r);
+            })->MinTime(0.04);
+        }
+    }
+}
+
+// The three libraries must agree before their speeds mean anything.
+bool results_agree()
+{
+    bool ok = true;
+    for (const OPERATION& op : operations()) {
+        for (int bits : BIT_SIZES) {
+            if (bits < op.min_bits || std::string(op.name) == "compare")
+                continue;
+            const VALUES values = make_values(bits);
+            HOLVA_OPERANDS h(values);
+            CPP_INT_OPERANDS c(values);
+            GMP_OPERANDS g(values);
+            op.holva(h);
+            op.cpp(c);
+            op.gmp(g);
+            std::string hs, cs, gs;
+            if (std::string(op.name) == "to_decimal") {
+                hs = h.out;
+                cs = c.out;
+                gs = g.buffer.data();
+            } else {
+                h.r.convert_to_decimal(&hs);
+                cs = c.r.str();
+                gs = g.r.get_str();
+            }
+            if (hs != cs || hs != gs) {
+                std::fprintf(stderr, "%s at %d bits: results differ\n", op.name, bits);
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!results_agree())
+        return 1;
+    register_all();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    COLLECTING_REPORTER reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n| op | bits | holva ns | cpp_int ns | gmp ns | holva/cpp_int | holva/gmp |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+    for (const OPERATION& op : operations()) {
+        for (int bits : BIT_SIZES) {
+            double t[3];
+            bool found = true;
+            for (int lib = 0; lib < 3; ++lib)
+                found = found && reporter.find(run_name(op, bits, lib), &t[lib]);
+            if (!found)
+                continue;
+            std::printf("| %s | %d | %.1f | %.1f | %.1f | %.2f | %.2f |\n", op.name, bits, t[0], t[1], t[2], t[0] / t[1],
+                        t[0] / t[2]);
+        }
+    }
+    return 0;
+}
