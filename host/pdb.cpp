@@ -654,7 +654,7 @@ void PDB_READ_SEGMENT::field_object(void*& object, const PDB_THUNK_INFO& declare
     void* created = create(*info);
     if (created == nullptr)
         return;
-    m_created.push_back(CREATED{created, info, true});
+    m_created.push_back(CREATED{created, info, true, true});
     object = created;
     const char* name = field_name();
     int64_t index = element_index();
@@ -676,6 +676,8 @@ void PDB_READ_SEGMENT::destroy_created()
         it->reset(it->slot);
     m_slots.clear();
     for (auto it = m_created.rbegin(); it != m_created.rend(); ++it) {
+        if (!it->owned)
+            continue;
         it->info->destruct()(it->object);
         ::operator delete(it->object);
     }
@@ -694,14 +696,44 @@ void* PDB_READ_SEGMENT::read_root(const PDB_THUNK_INFO& declared)
     set_field_name("root");
     void* root = nullptr;
     field_object(root, declared);
+    return finish() ? root : nullptr;
+}
+
+bool PDB_READ_SEGMENT::finish()
+{
     if (!failed() && expect(TOKEN_END, "the end of data") && m_pos != m_end)
         fail("corrupted data: " + std::to_string(m_end - m_pos) + " bytes after the end of data");
     if (failed()) {
         destroy_created();
-        return nullptr;
+        return false;
     }
     m_slots.clear();
-    return root;
+    return true;
+}
+
+bool PDB_READ_SEGMENT::read_into(void* object, const PDB_THUNK_INFO& info)
+{
+    if (m_used) {
+        fail("a reading segment reads one graph");
+        return false;
+    }
+    m_used = true;
+    if (failed())
+        return false;
+    set_field_name("root");
+    uint32_t id;
+    if (!expect(TOKEN_NEW_OBJECT, "a stored object") || !get_u32(id))
+        return finish();
+    if (id != info.class_id()) {
+        fail("stored root is of class " + hex_id(id) + ", not " + class_label(info));
+        return finish();
+    }
+    m_created.push_back(CREATED{object, &info, true, false});
+    set_element_index(-1);
+    ++m_depth;
+    info.serialize_routine()(object, *this);
+    --m_depth;
+    return finish();
 }
 
 // ---------------------------------------------------------------------------

@@ -437,6 +437,12 @@ public:
         return static_cast<T*>(read_root(T::pdb_thunk()));
     }
 
+    // Loads a stored root of class info into an existing object instead of a
+    // new one (the stored root must be of exactly that class). The object
+    // stays the caller's; on failure the objects created for it are destroyed
+    // and the references it got from the load are cleared.
+    bool read_into(void* object, const PDB_THUNK_INFO& info);
+
     // Objects created by the last read (for tests and tools).
     size_t num_created() const { return m_created.size(); }
 
@@ -459,6 +465,7 @@ private:
         void* object;
         const PDB_THUNK_INFO* info;
         bool referenced;
+        bool owned; // created by the load (else the caller's)
     };
     struct SLOT
     {
@@ -471,6 +478,7 @@ private:
     bool get_u32(uint32_t& v);
     void* create(const PDB_THUNK_INFO& info);
     void destroy_created();
+    bool finish();
     std::string where() const;
 
     std::vector<uint8_t> m_data;
