@@ -576,6 +576,43 @@ TEST_F(PdbHost, NestingIsBounded)
     T_NODE::free_all();
 }
 
+// An owned chain of a given length written token by token, so that depths
+// the writer refuses can be tried on the reader too.
+std::vector<uint8_t> owned_chain_image(int length)
+{
+    std::vector<uint8_t> image = {'P', 'D', 'B', 'S', 'T', 'O', 'R', 'E', PDB_FORMAT_VERSION};
+    image.resize(PDB_HEADER_SIZE, 0);
+    auto put = [&](uint8_t token, uint32_t id) {
+        image.push_back(token);
+        for (int k = 0; k < 4; ++k)
+            image.push_back(static_cast<uint8_t>(id >> (8 * k)));
+    };
+    for (int i = 0; i < length; ++i) {
+        put(0x0B, OWNED_ID);
+        put(0x01, OWNED_ID);
+    }
+    image.push_back(0x09);
+    for (int i = 0; i < length; ++i)
+        image.push_back(0x02);
+    image.push_back(0x0C);
+    reseal(image);
+    return image;
+}
+
+TEST_F(PdbHost, ReadingNestingIsBounded)
+{
+    std::vector<uint8_t> deepest = owned_chain_image(PDB_MAX_NESTING);
+    PDB_READ_SEGMENT reader(deepest);
+    T_OWNED* chain = reader.read<T_OWNED>();
+    ASSERT_NE(chain, nullptr) << reader.error();
+    EXPECT_EQ(reader.num_created(), static_cast<size_t>(PDB_MAX_NESTING));
+    delete chain;
+
+    PDB_READ_SEGMENT too_deep(owned_chain_image(PDB_MAX_NESTING + 1));
+    EXPECT_EQ(too_deep.read<T_OWNED>(), nullptr);
+    EXPECT_NE(too_deep.error().find("nest deeper"), std::string::npos) << too_deep.error();
+}
+
 TEST_F(PdbHost, RecordingSeesFieldsKindsAndIndices)
 {
     T_LEAF* leaf = new T_LEAF();
