@@ -378,6 +378,12 @@ TEST(HolvaPdb, EmittedSequences)
                 stored_names += e.bytes;
         }
         EXPECT_EQ(stored_names, "abc");
+        // Every field the library names carries the source line it is
+        // written on.
+        for (const PDB_EVENT& e : writer.events()) {
+            if (e.field_name != "root")
+                EXPECT_GT(e.line_tag, 0) << e.field_name;
+        }
     }
 }
 
