@@ -381,8 +381,9 @@ TEST(HolvaPdb, EmittedSequences)
         // Every field the library names carries the source line it is
         // written on.
         for (const PDB_EVENT& e : writer.events()) {
-            if (e.field_name != "root")
+            if (e.field_name != "root") {
                 EXPECT_GT(e.line_tag, 0) << e.field_name;
+            }
         }
     }
 }
