@@ -8,7 +8,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+// Owners never share: what owns pointers is not copyable; a port list moves.
+static_assert(!std::is_copy_constructible<HOLVA_PORT_LIST>::value, "a port list is not copyable");
+static_assert(!std::is_copy_assignable<HOLVA_PORT_LIST>::value, "a port list is not copyable");
+static_assert(std::is_nothrow_move_constructible<HOLVA_PORT_LIST>::value, "a port list moves");
+static_assert(!std::is_copy_constructible<HOLVA_ARRAY_CONSTRAINT>::value, "constraints are not copyable");
+static_assert(!std::is_copy_constructible<HOLVA_PORT>::value, "ports are not copyable");
 
 namespace {
 
