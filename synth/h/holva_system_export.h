@@ -3,3 +3,5 @@
 
 #include "holva_big_int.h"
 #include "holva_string_table.h"
+#include "holva_port_info.h"
+#include "holva_value.h"

@@ -1,0 +1,551 @@
+// The persisted form of the object model: registrations, the exact items each
+// routine emits, whole-model round trips and bad stored data.
+#include "cdb.h"
+#include "holva_port_info.h"
+#include "holva_value.h"
+#include "msg.h"
+#include "pdb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Text forms of a model, to compare a loaded model with the one stored.
+
+std::string describe(const HOLVA_VALUE* v)
+{
+    if (v == nullptr)
+        return "null";
+    std::ostringstream out;
+    if (auto* leaf = dynamic_cast<const HOLVA_SGATE_VALUE*>(v)) {
+        out << "sgate#" << leaf->flags() << (leaf->iterm() != nullptr ? "+i" : "") << (leaf->oterm() != nullptr ? "+o" : "");
+        return out.str();
+    }
+    auto* aggregate = dynamic_cast<const HOLVA_AGGREGATE_VALUE*>(v);
+    out << "agg#" << aggregate->flags() << "(";
+    for (const HOLVA_VALUE* child : aggregate->container())
+        out << describe(child) << ",";
+    out << ")";
+    return out.str();
+}
+
+std::string describe(const HOLVA_CONSTRAINT* c)
+{
+    if (c == nullptr)
+        return "null";
+    std::ostringstream out;
+    out << "t" << c->type() << (c->is_signed() ? "s" : "") << "[" << c->left() << "," << c->right() << ","
+        << c->ascending() << "," << c->is_packed() << "," << c->num_states() << "," << c->total_bits() << ","
+        << c->is_onehot() << "]";
+    if (c->enums() != nullptr) {
+        // Loaded data may pair lists of different lengths.
+        for (size_t i = 0; i < c->enums()->size(); ++i)
+            out << c->enums()->at(i) << "=" << (i < c->encodings()->size() ? c->encodings()->at(i) : "?") << ";";
+    }
+    if (c->elements() != nullptr) {
+        out << "{";
+        for (size_t i = 0; i < c->elements()->size(); ++i)
+            out << (i < c->names()->size() ? c->names()->at(i) : "?") << ":" << describe(c->elements()->at(i)) << ";";
+        out << "}";
+    }
+    if (c->type() == HOLVA_CONSTRAINT_ARRAY)
+        out << "<" << describe(c->element()) << ">";
+    return out.str();
+}
+
+std::string describe(const HOLVA_PORT_LIST& list)
+{
+    std::ostringstream out;
+    out << list.is_prototyped() << list.mixed_association() << list.only_named_association()
+        << list.only_ordered_association() << list.ports_sorted_by_name() << "|";
+    for (unsigned i = 0; i < list.num_ports(); ++i) {
+        const HOLVA_PORT* p = list.port_at(i);
+        if (p == nullptr) {
+            out << "nullport|";
+            continue;
+        }
+        out << "'" << p->name() << "' " << p->mode() << p->ordered() << " " << describe(p->constraint()) << " "
+            << describe(p->value()) << "|";
+    }
+    return out.str();
+}
+
+HOLVA_SGATE_VALUE* leaf(uint32_t flags)
+{
+    auto* v = new HOLVA_SGATE_VALUE(nullptr, nullptr);
+    v->set_flags(flags);
+    return v;
+}
+
+// A whole model: named ports with nested arrays and records, enumerations,
+// integers, values with null children, a positional port and a null entry.
+std::unique_ptr<HOLVA_PORT_LIST> make_model(CDB_SGATE_ITERM* iterm = nullptr)
+{
+    auto list = std::make_unique<HOLVA_PORT_LIST>(true, false);
+
+    auto* bus_type = new HOLVA_ARRAY_CONSTRAINT(
+        3, 0, false, new HOLVA_ARRAY_CONSTRAINT(0, 1, true, new HOLVA_LOGIC_CONSTRAINT(9), true), false);
+    std::vector<HOLVA_VALUE*> row0 = {leaf(1), nullptr};
+    std::vector<HOLVA_VALUE*> bus_values = {new HOLVA_AGGREGATE_VALUE(row0), nullptr, new HOLVA_AGGREGATE_VALUE(),
+                                            new HOLVA_SGATE_VALUE(iterm, nullptr)};
+    auto* bus_value = new HOLVA_AGGREGATE_VALUE(bus_values);
+    bus_value->set_flags(0x80000001u);
+    list->add_port(new HOLVA_PORT("Bus", HOLVA_PORT_INPUT, bus_type, false, bus_value));
+
+    auto* state = new HOLVA_ENUM_CONSTRAINT({"idle", "run", "stop"}, {"001", "010", "100"}, 3, true);
+    auto* counter = new HOLVA_INTEGER_CONSTRAINT(-8, 7, 4);
+    counter->set_signed();
+    auto* record = new HOLVA_RECORD_CONSTRAINT({state, nullptr, counter}, {"st", "gap", std::string("c\0x", 3)}, true);
+    list->add_port(new HOLVA_PORT("rec", HOLVA_PORT_OUTPUT, record, true, nullptr));
+
+    list->add_port(new HOLVA_PORT("", HOLVA_PORT_BIDIR, new HOLVA_OPEN_CONSTRAINT(), true, leaf(7)));
+    list->add_port(nullptr);
+    return list;
+}
+
+std::vector<std::string> event_lines(const PDB_WRITE_SEGMENT& writer)
+{
+    std::vector<std::string> lines;
+    for (const PDB_EVENT& e : writer.events()) {
+        std::string line = std::string(pdb_event_kind_name(e.kind)) + " " + e.field_name;
+        if (e.element_index != -1)
+            line += " #" + std::to_string(e.element_index);
+        switch (e.kind) {
+        case PDB_EVENT_BEGIN_CLASS:
+        case PDB_EVENT_NEW_OBJECT: {
+            const PDB_THUNK_INFO* info = PDB_THUNK_INFO::find(static_cast<uint32_t>(e.value));
+            line += std::string(" ") + (info != nullptr ? info->type().name() : "?");
+            break;
+        }
+        case PDB_EVENT_INT32:
+        case PDB_EVENT_UINT32:
+        case PDB_EVENT_BOOL:
+        case PDB_EVENT_BACK_REF:
+        case PDB_EVENT_BYTES:
+            line += " " + std::to_string(e.value);
+            break;
+        default:
+            break;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+template <class T>
+std::string cls()
+{
+    return typeid(T).name();
+}
+
+void reseal(std::vector<uint8_t>& image)
+{
+    uint64_t length = image.size() - PDB_HEADER_SIZE;
+    for (int i = 0; i < 8; ++i)
+        image[16 + i] = static_cast<uint8_t>(length >> (8 * i));
+    uint32_t crc = pdb_crc32(image.data() + PDB_HEADER_SIZE, length);
+    for (int i = 0; i < 4; ++i)
+        image[12 + i] = static_cast<uint8_t>(crc >> (8 * i));
+}
+
+} // namespace
+
+TEST(HolvaPdb, Registrations)
+{
+    struct CASE
+    {
+        uint32_t id;
+        const PDB_THUNK_INFO& info;
+        const PDB_THUNK_INFO& parent;
+        bool polymorphic;
+        const std::type_info& type;
+        size_t size;
+    };
+    const std::vector<CASE> cases = {
+        {0x68232006u, HOLVA_AGGREGATE_VALUE::pdb_thunk(), HOLVA_VALUE::pdb_thunk(), true, typeid(HOLVA_AGGREGATE_VALUE), sizeof(HOLVA_AGGREGATE_VALUE)},
+        {0x7A2B1ED6u, HOLVA_ARRAY_CONSTRAINT::pdb_thunk(), HOLVA_CONSTRAINT::pdb_thunk(), true, typeid(HOLVA_ARRAY_CONSTRAINT), sizeof(HOLVA_ARRAY_CONSTRAINT)},
+        {0xA66623A2u, HOLVA_CONSTRAINT::pdb_thunk(), HOLVA_CONSTRAINT::pdb_thunk(), true, typeid(HOLVA_CONSTRAINT), sizeof(HOLVA_CONSTRAINT)},
+        {0x25BCB40Fu, HOLVA_ENUM_CONSTRAINT::pdb_thunk(), HOLVA_CONSTRAINT::pdb_thunk(), true, typeid(HOLVA_ENUM_CONSTRAINT), sizeof(HOLVA_ENUM_CONSTRAINT)},
+        {0x17A713D1u, HOLVA_INTEGER_CONSTRAINT::pdb_thunk(), HOLVA_CONSTRAINT::pdb_thunk(), true, typeid(HOLVA_INTEGER_CONSTRAINT), sizeof(HOLVA_INTEGER_CONSTRAINT)},
+        {0x3375D9A1u, HOLVA_LOGIC_CONSTRAINT::pdb_thunk(), HOLVA_CONSTRAINT::pdb_thunk(), true, typeid(HOLVA_LOGIC_CONSTRAINT), sizeof(HOLVA_LOGIC_CONSTRAINT)},
+        {0xB3604E3Eu, HOLVA_OBJECT::pdb_thunk(), HOLVA_OBJECT::pdb_thunk(), true, typeid(HOLVA_OBJECT), sizeof(HOLVA_OBJECT)},
+        {0x22F42C0Au, HOLVA_OPEN_CONSTRAINT::pdb_thunk(), HOLVA_CONSTRAINT::pdb_thunk(), true, typeid(HOLVA_OPEN_CONSTRAINT), sizeof(HOLVA_OPEN_CONSTRAINT)},
+        {0x46767F06u, HOLVA_PORT::pdb_thunk(), HOLVA_OBJECT::pdb_thunk(), true, typeid(HOLVA_PORT), sizeof(HOLVA_PORT)},
+        {0x632ED365u, HOLVA_PORT_LIST::pdb_thunk(), HOLVA_PORT_LIST::pdb_thunk(), false, typeid(HOLVA_PORT_LIST), sizeof(HOLVA_PORT_LIST)},
+        {0x47622AA9u, HOLVA_RECORD_CONSTRAINT::pdb_thunk(), HOLVA_CONSTRAINT::pdb_thunk(), true, typeid(HOLVA_RECORD_CONSTRAINT), sizeof(HOLVA_RECORD_CONSTRAINT)},
+        {0x116BD4FAu, HOLVA_SGATE_VALUE::pdb_thunk(), HOLVA_VALUE::pdb_thunk(), true, typeid(HOLVA_SGATE_VALUE), sizeof(HOLVA_SGATE_VALUE)},
+        {0x25B8F75Fu, HOLVA_VALUE::pdb_thunk(), HOLVA_VALUE::pdb_thunk(), true, typeid(HOLVA_VALUE), sizeof(HOLVA_VALUE)},
+        {0xC3705551u, CGA_OBJECT::pdb_thunk(), CGA_OBJECT::pdb_thunk(), true, typeid(CGA_OBJECT), sizeof(CGA_OBJECT)},
+    };
+    int line = 0;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.type.name());
+        EXPECT_EQ(PDB_THUNK_INFO::find(c.id), &c.info);
+        EXPECT_EQ(c.info.class_id(), c.id);
+        EXPECT_EQ(&c.info.parent(), &c.parent);
+        EXPECT_EQ(c.info.polymorphic(), c.polymorphic);
+        EXPECT_FALSE(c.info.shared());
+        EXPECT_TRUE(c.info.type() == c.type);
+        EXPECT_EQ(c.info.size(), c.size);
+        EXPECT_STREQ(c.info.module(), "HOLVA");
+        EXPECT_STREQ(c.info.source(), "synth_holva__pdb");
+        EXPECT_GT(c.info.line(), line); // built in table order
+        line = c.info.line();
+    }
+    // Each object answers its own registration and address.
+    HOLVA_PORT port("p", HOLVA_PORT_INPUT, nullptr, false, nullptr);
+    const PDB_VIRTUAL_OBJECT& as_base = port;
+    EXPECT_EQ(&as_base.pdb_thunk_info(), &HOLVA_PORT::pdb_thunk());
+    EXPECT_EQ(as_base.pdb_this_ptr(), &port);
+    HOLVA_PORT_LIST list;
+    EXPECT_EQ(&list.pdb_thunk_info(), &HOLVA_PORT_LIST::pdb_thunk());
+    EXPECT_EQ(list.pdb_this_ptr(), &list);
+}
+
+TEST(HolvaPdb, AbstractClassesNeverConstruct)
+{
+    MSG_INTERNAL_ERROR_THROW_SCOPE scope;
+    for (const PDB_THUNK_INFO* info :
+         {&HOLVA_VALUE::pdb_thunk(), &HOLVA_OBJECT::pdb_thunk(), &HOLVA_CONSTRAINT::pdb_thunk()}) {
+        const std::vector<std::pair<std::function<void()>, const char*>> routines = {
+            {[&] { info->alloc_one()(nullptr); }, "Class was declared abstract, but it is not.\n"},
+            {[&] { info->alloc_array()(2, nullptr); }, "Class was declared abstract, but it is not 2.\n"},
+            {[&] { info->construct()(nullptr); }, "Class was declared abstract, but it is not 3.\n"},
+        };
+        for (const auto& routine : routines) {
+            try {
+                routine.first();
+                ADD_FAILURE() << "no internal error";
+            } catch (const MSG_INTERNAL_ERROR_EXCEPTION& e) {
+                EXPECT_EQ(e.condition(), routine.second);
+                EXPECT_EQ(e.module(), "HOLVA");
+                EXPECT_EQ(e.file(), "synth_holva__pdb");
+                EXPECT_EQ(e.line(), info->line());
+            }
+        }
+    }
+}
+
+TEST(HolvaPdb, LoadingStartsFromTheDefaultState)
+{
+    struct CASE
+    {
+        const PDB_THUNK_INFO& info;
+        std::function<std::string(void*)> text;
+        std::string expected;
+    };
+    auto constraint = [](void* p) { return describe(static_cast<HOLVA_CONSTRAINT*>(p)); };
+    const std::vector<CASE> cases = {
+        {HOLVA_ARRAY_CONSTRAINT::pdb_thunk(), constraint, "t0[0,0,1,0,-1,0,0]<null>"},
+        {HOLVA_RECORD_CONSTRAINT::pdb_thunk(), constraint, "t1[0,0,0,0,-1,0,0]{}"},
+        {HOLVA_LOGIC_CONSTRAINT::pdb_thunk(), constraint, "t2[-1,-1,0,0,2,1,0]"},
+        {HOLVA_INTEGER_CONSTRAINT::pdb_thunk(), constraint, "t3[0,0,0,0,-1,1,0]"},
+        {HOLVA_ENUM_CONSTRAINT::pdb_thunk(), constraint, "t4[-1,-1,0,0,-1,0,0]"},
+        {HOLVA_OPEN_CONSTRAINT::pdb_thunk(), constraint, "t5[-1,-1,0,0,-1,0,0]"},
+        {HOLVA_PORT::pdb_thunk(),
+         [](void* p) {
+             auto* port = static_cast<HOLVA_PORT*>(p);
+             return std::to_string(port->mode()) + std::to_string(port->ordered()) + port->name() +
+                    describe(port->constraint()) + describe(port->value());
+         },
+         "30nullnull"},
+        {HOLVA_AGGREGATE_VALUE::pdb_thunk(), [](void* p) { return describe(static_cast<HOLVA_VALUE*>(p)); }, "agg#0()"},
+        {HOLVA_SGATE_VALUE::pdb_thunk(), [](void* p) { return describe(static_cast<HOLVA_VALUE*>(p)); }, "sgate#0"},
+        {HOLVA_PORT_LIST::pdb_thunk(), [](void* p) { return describe(*static_cast<HOLVA_PORT_LIST*>(p)); }, "00000|"},
+    };
+    for (const CASE& c : cases) {
+        void* memory = c.info.alloc_one()(nullptr);
+        c.info.construct()(memory);
+        EXPECT_EQ(c.text(memory), c.expected) << c.info.type().name();
+        c.info.destruct()(memory);
+        ::operator delete(memory);
+    }
+    void* array = HOLVA_PORT::pdb_thunk().alloc_array()(3, nullptr);
+    EXPECT_EQ(PDB_THUNK_INFO::array_count(array), 3u);
+    EXPECT_EQ(static_cast<HOLVA_PORT*>(array)[2].mode(), HOLVA_PORT_BIDIR);
+    HOLVA_PORT::pdb_thunk().delete_array(array, nullptr);
+}
+
+TEST(HolvaPdb, EmittedSequences)
+{
+    const std::string logic = cls<HOLVA_LOGIC_CONSTRAINT>();
+    const std::string constraint = cls<HOLVA_CONSTRAINT>();
+    const std::string open = cls<HOLVA_OPEN_CONSTRAINT>();
+    const std::string list = cls<HOLVA_PORT_LIST>();
+    const std::string port = cls<HOLVA_PORT>();
+    const std::string object = cls<HOLVA_OBJECT>();
+    const std::string aggregate = cls<HOLVA_AGGREGATE_VALUE>();
+    const std::string value = cls<HOLVA_VALUE>();
+
+    {
+        HOLVA_LOGIC_CONSTRAINT c(4);
+        c.set_signed();
+        PDB_WRITE_SEGMENT writer(true);
+        ASSERT_TRUE(writer.write<HOLVA_CONSTRAINT>(&c));
+        EXPECT_EQ(event_lines(writer), (std::vector<std::string>{
+                                           "new_object root " + logic,
+                                           "begin_class root " + logic,
+                                           "begin_class HOLVA_CONSTRAINT " + constraint,
+                                           "bool m_is_signed 1",
+                                           "end_class m_is_signed",
+                                           "int32 m_num_states 4",
+                                           "end_class m_num_states",
+                                       }));
+    }
+    {
+        HOLVA_OPEN_CONSTRAINT c;
+        PDB_WRITE_SEGMENT writer(true);
+        ASSERT_TRUE(writer.write<HOLVA_CONSTRAINT>(&c));
+        EXPECT_EQ(event_lines(writer), (std::vector<std::string>{
+                                           "new_object root " + open,
+                                           "begin_class root " + constraint,
+                                           "bool m_is_signed 0",
+                                           "end_class m_is_signed",
+                                       }));
+    }
+    {
+        HOLVA_AGGREGATE_VALUE v;
+        PDB_WRITE_SEGMENT writer(true);
+        ASSERT_TRUE(writer.write<HOLVA_VALUE>(&v));
+        EXPECT_EQ(event_lines(writer), (std::vector<std::string>{
+                                           "new_object root " + aggregate,
+                                           "begin_class root " + aggregate,
+                                           "begin_class HOLVA_VALUE " + value,
+                                           "int32 m_flags 0",
+                                           "end_class m_flags",
+                                           "uint32 m_values 0",
+                                           "begin_collection m_values",
+                                           "end_collection Val",
+                                           "end_class Val",
+                                       }));
+    }
+    {
+        HOLVA_PORT_LIST ports(false, true);
+        ports.add_port(new HOLVA_PORT("a", HOLVA_PORT_INPUT, nullptr, false, nullptr));
+        ports.add_port(new HOLVA_PORT("b", HOLVA_PORT_OUTPUT, nullptr, false, nullptr));
+        ports.add_port(new HOLVA_PORT("c", HOLVA_PORT_INTERFACE, nullptr, false, nullptr));
+        PDB_WRITE_SEGMENT writer(true);
+        ASSERT_TRUE(writer.write(&ports));
+        std::vector<std::string> expected = {
+            "new_object root " + list,
+            "begin_class root " + list,
+            "uint32 m_port_vector 3",
+            "begin_collection m_port_vector",
+        };
+        const char* names[] = {"a", "b", "c"};
+        for (int i = 0; i < 3; ++i) {
+            std::string at = " #" + std::to_string(i);
+            std::vector<std::string> one = {
+                "new_object val" + at + " " + port,
+                "begin_class val " + port,
+                "begin_class HOLVA_OBJECT " + object,
+                "uint32 m_name 1",
+                "bytes m_name 1",
+                "null_ref m_constraint",
+                "null_ref m_value",
+                "end_class m_value",
+                "uint32 m_mode " + std::to_string(i == 0 ? 1 : i == 1 ? 2 : 4),
+                "bool m_ordered 0",
+                "end_class m_ordered",
+            };
+            (void)names;
+            expected.insert(expected.end(), one.begin(), one.end());
+        }
+        std::vector<std::string> tail = {
+            "end_collection val",
+            "bool m_prototyped 0",
+            "bool m_some_ports_ordered 0",
+            "bool m_some_ports_named 1",
+            "bool m_ports_sorted_by_name 0",
+            "bool m_case_sensitive 1",
+            "end_class m_case_sensitive",
+        };
+        expected.insert(expected.end(), tail.begin(), tail.end());
+        EXPECT_EQ(event_lines(writer), expected);
+        // Element indices run 0, 1, 2 and the bytes are the names.
+        std::string stored_names;
+        for (const PDB_EVENT& e : writer.events()) {
+            if (e.kind == PDB_EVENT_BYTES)
+                stored_names += e.bytes;
+        }
+        EXPECT_EQ(stored_names, "abc");
+        // Every field the library names carries the source line it is
+        // written on.
+        for (const PDB_EVENT& e : writer.events()) {
+            if (e.field_name != "root") {
+                EXPECT_GT(e.line_tag, 0) << e.field_name;
+            }
+        }
+    }
+}
+
+TEST(HolvaPdb, WholeModelRoundTripThroughAFile)
+{
+    CDB_SGATE_ITERM terminal("t");
+    std::unique_ptr<HOLVA_PORT_LIST> model = make_model(&terminal);
+    std::string before = describe(*model);
+    std::string path = ::testing::TempDir() + "holva_pdb_test.pdb";
+    std::string error;
+    ASSERT_TRUE(pdb_save_file(path, model.get(), &error)) << error;
+    std::unique_ptr<HOLVA_PORT_LIST> loaded(pdb_load_file<HOLVA_PORT_LIST>(path, &error));
+    std::remove(path.c_str());
+    ASSERT_NE(loaded, nullptr) << error;
+    // The leaf's terminal is not stored: it loads without one.
+    std::string expected = before;
+    expected.replace(expected.find("sgate#0+i"), 9, "sgate#0");
+    EXPECT_EQ(describe(*loaded), expected);
+    EXPECT_NE(before.find("'Bus' 10"), std::string::npos) << before;
+    EXPECT_NE(before.find("sgate#7"), std::string::npos);
+    // Lookups and case rules work on the loaded list.
+    ASSERT_NE(loaded->get_port_by_name("BUS", true), nullptr);
+    const HOLVA_CONSTRAINT* bus = loaded->get_port_by_name("bus", false)->constraint();
+    EXPECT_EQ(bus->total_bits(), 8);
+    EXPECT_EQ(bus->num_unpacked(), 1);
+    const HOLVA_CONSTRAINT* rec = loaded->port_at(1)->constraint();
+    EXPECT_EQ(rec->total_bits(), 7);
+    EXPECT_EQ(rec->names()->at(2), std::string("c\0x", 3));
+    EXPECT_TRUE(rec->elements()->at(2)->is_signed());
+    EXPECT_EQ(rec->elements()->at(1), nullptr);
+}
+
+TEST(HolvaPdb, LoadingIntoAnExistingAggregateReplacesItsChildren)
+{
+    std::vector<HOLVA_VALUE*> one = {leaf(5)};
+    HOLVA_AGGREGATE_VALUE stored(one);
+    PDB_WRITE_SEGMENT writer;
+    ASSERT_TRUE(writer.write<HOLVA_VALUE>(&stored));
+
+    std::vector<HOLVA_VALUE*> three = {leaf(1), leaf(2), leaf(3)};
+    HOLVA_AGGREGATE_VALUE target(three);
+    PDB_READ_SEGMENT reader(writer.image());
+    ASSERT_TRUE(reader.read_into(&target, HOLVA_AGGREGATE_VALUE::pdb_thunk())) << reader.error();
+    // The vector shrank to the stored count; the children it held were freed
+    // (AddressSanitizer reports them otherwise).
+    EXPECT_EQ(describe(&target), "agg#0(sgate#5,)");
+}
+
+TEST(HolvaPdb, BadStoredModelsFailCleanly)
+{
+    std::unique_ptr<HOLVA_PORT_LIST> model = make_model();
+    PDB_WRITE_SEGMENT writer;
+    ASSERT_TRUE(writer.write(model.get())) << writer.error();
+    const std::vector<uint8_t> good = writer.image();
+
+    // Every truncation (with a header that agrees, so the payload parser is
+    // reached) and every flipped byte: no crash, no leak, no internal error.
+    for (size_t size = PDB_HEADER_SIZE; size < good.size(); ++size) {
+        std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(size));
+        reseal(cut);
+        PDB_READ_SEGMENT reader(cut);
+        EXPECT_EQ(reader.read<HOLVA_PORT_LIST>(), nullptr) << size;
+        EXPECT_FALSE(reader.error().empty());
+    }
+    int loaded = 0;
+    for (size_t at = PDB_HEADER_SIZE; at < good.size(); ++at) {
+        for (uint8_t mask : {0x01, 0x10, 0xFF}) {
+            std::vector<uint8_t> image = good;
+            image[at] ^= mask;
+            reseal(image);
+            PDB_READ_SEGMENT reader(image);
+            std::unique_ptr<HOLVA_PORT_LIST> list(reader.read<HOLVA_PORT_LIST>());
+            if (list != nullptr) {
+                ++loaded;
+                // Whatever loaded is a sound model: every query answers.
+                (void)describe(*list);
+                list->sort_ports_by_name();
+                (void)list->get_port_by_name("bus", false);
+            } else {
+                EXPECT_FALSE(reader.error().empty());
+            }
+        }
+    }
+    EXPECT_GT(loaded, 0);
+}
+
+TEST(HolvaPdb, OwnersNeverShareAfterLoading)
+{
+    // A port list whose second entry refers back to the first port.
+    HOLVA_PORT_LIST list;
+    list.add_port(new HOLVA_PORT("a", HOLVA_PORT_INPUT, nullptr, false, nullptr));
+    list.add_port(nullptr);
+    PDB_WRITE_SEGMENT writer;
+    ASSERT_TRUE(writer.write(&list));
+    std::vector<uint8_t> image = writer.image();
+    // The null entry is the last 0x09 before the collection ends (0x04).
+    size_t end_collection = image.size();
+    while (image[--end_collection] != 0x04) {
+    }
+    ASSERT_EQ(image[end_collection - 1], 0x09);
+    image[end_collection - 1] = 0x0A; // back reference to object 1, the port
+    const uint8_t number[4] = {1, 0, 0, 0};
+    image.insert(image.begin() + static_cast<long>(end_collection), number, number + 4);
+    reseal(image);
+    PDB_READ_SEGMENT reader(image);
+    EXPECT_EQ(reader.read<HOLVA_PORT_LIST>(), nullptr);
+    EXPECT_NE(reader.error().find("referenced twice"), std::string::npos) << reader.error();
+}
+
+TEST(HolvaPdb, StoredDataNamingTheWrongClassesIsRefused)
+{
+    struct CASE
+    {
+        const char* label;
+        uint32_t root_id;
+        const char* message;
+    };
+    const std::vector<CASE> cases = {
+        {"abstract constraint", 0xA66623A2u, "is abstract"},
+        {"abstract value", 0x25B8F75Fu, "is not a kind of"},
+        {"a port where a port list is declared", 0x46767F06u, "is not a kind of"},
+        {"unknown", 0x12345678u, "unknown class id"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.label);
+        HOLVA_LOGIC_CONSTRAINT logic(2);
+        PDB_WRITE_SEGMENT writer;
+        ASSERT_TRUE(writer.write<HOLVA_CONSTRAINT>(&logic));
+        std::vector<uint8_t> image = writer.image();
+        for (int k = 0; k < 4; ++k)
+            image[PDB_HEADER_SIZE + 1 + k] = static_cast<uint8_t>(c.root_id >> (8 * k));
+        reseal(image);
+        PDB_READ_SEGMENT reader(image);
+        const PDB_THUNK_INFO& declared =
+            c.root_id == 0x46767F06u ? HOLVA_PORT_LIST::pdb_thunk() : HOLVA_CONSTRAINT::pdb_thunk();
+        EXPECT_EQ(reader.read_root(declared), nullptr);
+        EXPECT_NE(reader.error().find(c.message), std::string::npos) << reader.error();
+    }
+}
+
+TEST(HolvaPdb, AnUnknownModeLoadsAsIs)
+{
+    HOLVA_PORT_LIST list;
+    list.add_port(new HOLVA_PORT("a", HOLVA_PORT_INPUT, nullptr, false, nullptr));
+    PDB_WRITE_SEGMENT writer(true);
+    ASSERT_TRUE(writer.write(&list));
+    std::vector<uint8_t> image = writer.image();
+    // Unsigned fields of value 1: the port count, the name's length, then
+    // the mode.
+    size_t at = PDB_HEADER_SIZE;
+    int found = 0;
+    for (; at + 4 < image.size(); ++at) {
+        if (image[at] == 0x06 && image[at + 1] == 1 && image[at + 2] == 0 && ++found == 3)
+            break;
+    }
+    ASSERT_EQ(found, 3);
+    image[at + 1] = 99;
+    reseal(image);
+    PDB_READ_SEGMENT reader(image);
+    std::unique_ptr<HOLVA_PORT_LIST> loaded(reader.read<HOLVA_PORT_LIST>());
+    ASSERT_NE(loaded, nullptr) << reader.error();
+    EXPECT_EQ(static_cast<unsigned>(loaded->port_at(0)->mode()), 99u);
+    EXPECT_EQ(holva_user_string(loaded->port_at(0)->mode()), nullptr);
+}

@@ -1,0 +1,30 @@
+#include "str.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+TEST(StrHost, CaseInsensitiveCompareFoldsAsciiLettersOnly)
+{
+    const std::vector<std::tuple<const char*, const char*, int>> cases = {
+        {"Clk", "cLK", 0},   {"", "", 0},        {"a", "B", -1},         {"B", "a", 1},
+        {"ab", "abc", -1},   {"_", "a", -1},     {"\xC4", "\xE4", -1},    {"z", "\x80", -1},
+        {"[", "a", -1}, // '[' sorts before 'a' once 'A'..'Z' are folded
+    };
+    for (const auto& c : cases) {
+        int got = str_case_compare(std::get<0>(c), std::get<1>(c));
+        int sign = (got > 0) - (got < 0);
+        EXPECT_EQ(sign, std::get<2>(c)) << std::get<0>(c) << " vs " << std::get<1>(c);
+    }
+    EXPECT_EQ(str_compare("Clk", "clk") < 0, true);
+}
+
+TEST(StrHost, PrintfFormatsTextOfAnyLength)
+{
+    EXPECT_EQ(str_printf("%s[%d]", "bus", -3), "bus[-3]");
+    std::string long_name(1000, 'x');
+    EXPECT_EQ(str_printf("%s.%s", long_name.c_str(), "f"), long_name + ".f");
+    EXPECT_EQ(str_printf("%s", ""), "");
+}
