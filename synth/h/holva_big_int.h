@@ -150,9 +150,18 @@ private:
     // A magnitude given as 64-bit words with a sign, trimmed.
     void set_magnitude(const uint64_t* words, size_t count, bool negative);
     bool is_small() const { return m_number_array_end - m_number_array_begin <= 2; }
-    int64_t small_value() const;
-    void shift_left_bits(uint64_t n);
-    void shift_right_bits(uint64_t n);
+    // The value of a number of at most two limbs.
+    int64_t small_value() const
+    {
+        if (m_number_array_end - m_number_array_begin == 1)
+            return static_cast<int32_t>(m_number_array_begin[0]);
+        return static_cast<int64_t>((static_cast<uint64_t>(m_number_array_begin[1]) << 32) | m_number_array_begin[0]);
+    }
+    // The shifted value of the given limbs, trimmed; the limbs may be this
+    // object's own.
+    void shift_left_from(const uint32_t* limbs, int n, uint64_t count);
+    void shift_right_from(const uint32_t* limbs, int n, uint64_t count);
+    void add_or_subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, bool subtract);
     static void divide_magnitudes(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, HOLVA_BIG_INT* quotient,
                                   HOLVA_BIG_INT* remainder);
     int compare(const HOLVA_BIG_INT& other) const;

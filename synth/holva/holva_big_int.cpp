@@ -28,6 +28,8 @@ constexpr u64 TEN_POW_19 = 10000000000000000000ull;
 // Multiplications at or above this many words per operand split the work
 // (Karatsuba); below it the schoolbook product is faster.
 constexpr size_t KARATSUBA_THRESHOLD = 40;
+// Up to this many words in the shorter operand the column-wise product wins.
+constexpr size_t COMBA_LIMIT = 40;
 
 // Scratch words: on the stack while small, on the heap when not, so no width
 // is ever capped.
@@ -105,33 +107,53 @@ int trimmed_count(const u32* p, int n)
     return n;
 }
 
-// -1, 0 or 1 as the signed value a compares with b.
+// -1, 0 or 1 as the signed value a compares with b. With equal signs the
+// limbs order as unsigned numbers, the shorter one sign-extended.
 int compare_signed(const u32* a, int na, const u32* b, int nb)
 {
     const bool neg_a = (a[na - 1] & SIGN_BIT) != 0;
     const bool neg_b = (b[nb - 1] & SIGN_BIT) != 0;
     if (neg_a != neg_b)
         return neg_a ? -1 : 1;
-    for (int i = std::max(na, nb) - 1; i >= 0; --i) {
-        const u32 x = limb_at(a, na, i);
-        const u32 y = limb_at(b, nb, i);
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
+    const u32 fill = neg_a ? ALL_ONES : 0u;
+    for (int i = na - 1; i >= nb; --i)
+        if (a[i] != fill)
+            return a[i] < fill ? -1 : 1;
+    for (int i = nb - 1; i >= na; --i)
+        if (b[i] != fill)
+            return fill < b[i] ? -1 : 1;
+    for (int i = std::min(na, nb) - 1; i >= 0; --i)
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
     return 0;
 }
 
 // out[0..n] = a + b (or a - b) over n + 1 limbs, n = max(na, nb): exact.
 void add_limbs(u32* out, const u32* a, int na, const u32* b, int nb, bool subtract)
 {
-    const int n = std::max(na, nb);
     const u32 flip = subtract ? ALL_ONES : 0u;
+    const u32 fill_a = fill_of(a, na);
+    const u32 fill_b = fill_of(b, nb) ^ flip;
+    const int m = std::min(na, nb);
+    const int n = std::max(na, nb);
     u64 carry = subtract ? 1 : 0;
-    for (int i = 0; i <= n; ++i) {
-        const u64 sum = static_cast<u64>(limb_at(a, na, i)) + (limb_at(b, nb, i) ^ flip) + carry;
+    int i = 0;
+    for (; i < m; ++i) {
+        const u64 sum = static_cast<u64>(a[i]) + (b[i] ^ flip) + carry;
         out[i] = static_cast<u32>(sum);
         carry = sum >> 32;
     }
+    for (; i < na; ++i) {
+        const u64 sum = static_cast<u64>(a[i]) + fill_b + carry;
+        out[i] = static_cast<u32>(sum);
+        carry = sum >> 32;
+    }
+    for (; i < nb; ++i) {
+        const u64 sum = static_cast<u64>(fill_a) + (b[i] ^ flip) + carry;
+        out[i] = static_cast<u32>(sum);
+        carry = sum >> 32;
+    }
+    out[n] = static_cast<u32>(fill_a + fill_b + carry);
 }
 
 // Two's complement negation in place over n limbs (no growth).
@@ -153,12 +175,18 @@ size_t pack_magnitude(const u32* p, int n, u64* out, bool* negative)
     *negative = neg;
     const size_t words = (static_cast<size_t>(n) + 1) / 2;
     if (!neg) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // The limbs already lie in memory as 64-bit words.
+        out[words - 1] = 0;
+        std::memcpy(out, p, static_cast<size_t>(n) * sizeof(u32));
+#else
         for (size_t w = 0; w < words; ++w) {
             const size_t i = 2 * w;
             const u64 lo = p[i];
             const u64 hi = i + 1 < static_cast<size_t>(n) ? p[i + 1] : 0u;
             out[w] = lo | (hi << 32);
         }
+#endif
     } else {
         u64 carry = 1;
         for (size_t w = 0; w < words; ++w) {
@@ -199,6 +227,21 @@ u64 addmul_1(u64* r, const u64* a, size_t n, u64 m)
         const u128 t = static_cast<u128>(a[i]) * m + r[i] + carry;
         r[i] = static_cast<u64>(t);
         carry = static_cast<u64>(t >> 64);
+    }
+    return carry;
+}
+
+// r[0..n) -= a[0..n) * m; returns the word still to subtract above r.
+// The borrow folds into the product's carry, which cannot overflow.
+u64 submul_1(u64* r, const u64* a, size_t n, u64 m)
+{
+    u64 carry = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const u128 p = static_cast<u128>(a[i]) * m + carry;
+        const u64 low = static_cast<u64>(p);
+        const u64 x = r[i];
+        r[i] = x - low;
+        carry = static_cast<u64>(p >> 64) + (x < low);
     }
     return carry;
 }
@@ -251,6 +294,30 @@ u64 sub_from(u64* r, size_t n, const u64* a, size_t m)
     return borrow;
 }
 
+// Column by column with a three-word accumulator: no partial row is stored
+// and reloaded, which wins for short operands.
+void mul_comba(u64* r, const u64* a, size_t na, const u64* b, size_t nb)
+{
+    u64 c0 = 0, c1 = 0, c2 = 0;
+    const size_t columns = na + nb - 1;
+    for (size_t k = 0; k < columns; ++k) {
+        const size_t first = k >= nb ? k - nb + 1 : 0;
+        const size_t last = std::min(k, na - 1);
+        for (size_t i = first; i <= last; ++i) {
+            const u128 p = static_cast<u128>(a[i]) * b[k - i];
+            const u128 t = ((static_cast<u128>(c1) << 64) | c0) + p;
+            c2 += t < p;
+            c0 = static_cast<u64>(t);
+            c1 = static_cast<u64>(t >> 64);
+        }
+        r[k] = c0;
+        c0 = c1;
+        c1 = c2;
+        c2 = 0;
+    }
+    r[columns] = c0;
+}
+
 void mul_schoolbook(u64* r, const u64* a, size_t na, const u64* b, size_t nb)
 {
     // The longer operand runs in the inner loop.
@@ -272,7 +339,10 @@ void mul_words(u64* r, const u64* a, size_t na, const u64* b, size_t nb)
         std::swap(na, nb);
     }
     if (nb < KARATSUBA_THRESHOLD) {
-        mul_schoolbook(r, a, na, b, nb);
+        if (nb <= COMBA_LIMIT)
+            mul_comba(r, a, na, b, nb);
+        else
+            mul_schoolbook(r, a, na, b, nb);
         return;
     }
     if (na >= 2 * nb) {
@@ -328,7 +398,15 @@ u64 reciprocal(u64 d)
 
 // Divides (nh:nl) by a normalised d with nh < d, using its reciprocal v:
 // two multiplications instead of a hardware division.
-inline u64 div_2by1(u64 nh, u64 nl, u64 d, u64 v, u64* remainder)
+struct QUOTIENT_REMAINDER
+{
+    u64 q;
+    u64 r;
+};
+
+// The remainder comes back by value so that it stays in a register across
+// the loop that chains it into the next step.
+inline QUOTIENT_REMAINDER div_2by1(u64 nh, u64 nl, u64 d, u64 v)
 {
     u128 q = static_cast<u128>(v) * nh;
     q += (static_cast<u128>(nh) << 64) | nl;
@@ -343,8 +421,7 @@ inline u64 div_2by1(u64 nh, u64 nl, u64 d, u64 v, u64* remainder)
         ++q1;
         r -= d;
     }
-    *remainder = r;
-    return q1;
+    return {q1, r};
 }
 
 // q[0..n) = u[0..n) / d, returns the remainder; d != 0, q may be u.
@@ -355,8 +432,11 @@ u64 divrem_1(u64* q, const u64* u, size_t n, u64 d)
     const u64 v = reciprocal(dn);
     if (s == 0) {
         u64 r = 0;
-        for (size_t i = n; i-- > 0;)
-            q[i] = div_2by1(r, u[i], dn, v, &r);
+        for (size_t i = n; i-- > 0;) {
+            const QUOTIENT_REMAINDER step = div_2by1(r, u[i], dn, v);
+            q[i] = step.q;
+            r = step.r;
+        }
         return r;
     }
     // Dividing u << s by d << s gives the same quotient and the remainder
@@ -364,7 +444,9 @@ u64 divrem_1(u64* q, const u64* u, size_t n, u64 d)
     u64 r = u[n - 1] >> (64 - s);
     for (size_t i = n; i-- > 0;) {
         const u64 nl = (u[i] << s) | (i > 0 ? u[i - 1] >> (64 - s) : 0);
-        q[i] = div_2by1(r, nl, dn, v, &r);
+        const QUOTIENT_REMAINDER step = div_2by1(r, nl, dn, v);
+        q[i] = step.q;
+        r = step.r;
     }
     return r >> s;
 }
@@ -406,9 +488,9 @@ void divrem_knuth(u64* q, u64* r, const u64* u, size_t m, const u64* v, size_t n
             qhat = ~static_cast<u64>(0);
             rhat = (static_cast<u128>(un[j + n]) << 64 | un[j + n - 1]) - static_cast<u128>(qhat) * vtop;
         } else {
-            u64 r64;
-            qhat = div_2by1(un[j + n], un[j + n - 1], vtop, inverse, &r64);
-            rhat = r64;
+            const QUOTIENT_REMAINDER step = div_2by1(un[j + n], un[j + n - 1], vtop, inverse);
+            qhat = step.q;
+            rhat = step.r;
         }
         while ((rhat >> 64) == 0
                && static_cast<u128>(qhat) * vnext > ((rhat << 64) | un[j + n - 2])) {
@@ -416,34 +498,14 @@ void divrem_knuth(u64* q, u64* r, const u64* u, size_t m, const u64* v, size_t n
             rhat += vtop;
         }
         // D4: subtract q̂ times the divisor from the running remainder.
-        u64 mul_carry = 0;
-        u64 borrow = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const u128 p = static_cast<u128>(qhat) * vn[i] + mul_carry;
-            mul_carry = static_cast<u64>(p >> 64);
-            const u64 pl = static_cast<u64>(p);
-            const u64 x = un[i + j];
-            const u64 d1 = x - pl;
-            const u64 b1 = x < pl;
-            un[i + j] = d1 - borrow;
-            borrow = b1 | (d1 < borrow);
-        }
-        const u64 top = un[j + n];
-        const u64 t1 = top - mul_carry;
-        const u64 b1 = top < mul_carry;
-        un[j + n] = t1 - borrow;
-        const bool went_negative = b1 | (t1 < borrow);
+        const u64 owed = submul_1(un + j, vn, n, qhat);
+        const bool went_negative = un[j + n] < owed;
+        un[j + n] -= owed;
         // D5, D6: a q̂ one too large left the remainder negative; add the
         // divisor back once.
         if (went_negative) {
             --qhat;
-            u64 carry = 0;
-            for (size_t i = 0; i < n; ++i) {
-                const u128 t = static_cast<u128>(un[i + j]) + vn[i] + carry;
-                un[i + j] = static_cast<u64>(t);
-                carry = static_cast<u64>(t >> 64);
-            }
-            un[j + n] += carry;
+            un[j + n] += add_n(un + j, un + j, vn, n);
         }
         q[j] = qhat;
     }
@@ -575,14 +637,10 @@ void HOLVA_BIG_INT::set_two_words(uint64_t lo, uint64_t hi)
 {
     const u32 limbs[4] = {static_cast<u32>(lo), static_cast<u32>(lo >> 32), static_cast<u32>(hi),
                           static_cast<u32>(hi >> 32)};
-    set_trimmed(limbs, 4);
-}
-
-int64_t HOLVA_BIG_INT::small_value() const
-{
-    if (get_array_size() == 1)
-        return static_cast<int32_t>(m_number_array_begin[0]);
-    return static_cast<int64_t>((static_cast<u64>(m_number_array_begin[1]) << 32) | m_number_array_begin[0]);
+    const int n = trimmed_count(limbs, 4);
+    u32* p = prepare(n);
+    for (int i = 0; i < n; ++i)
+        p[i] = limbs[i];
 }
 
 void HOLVA_BIG_INT::set_magnitude(const uint64_t* words, size_t count, bool negative)
@@ -613,8 +671,12 @@ void HOLVA_BIG_INT::set_magnitude(const uint64_t* words, size_t count, bool nega
     }
     const int n = checked_limbs(m + (extra ? 1 : 0));
     u32* p = prepare(n);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(p, words, m * sizeof(u32));
+#else
     for (size_t i = 0; i < m; ++i)
         p[i] = static_cast<u32>(words[i / 2] >> (32 * (i % 2)));
+#endif
     if (extra)
         p[m] = 0;
     if (negative)
@@ -805,6 +867,23 @@ HOLVA_INT_COMPARE(>=)
 
 // --- arithmetic ------------------------------------------------------------------
 
+void HOLVA_BIG_INT::add_or_subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, bool subtract)
+{
+    const int na = a.get_array_size();
+    const int nb = b.get_array_size();
+    const int n = checked_limbs(static_cast<u64>(std::max(na, nb)) + 1);
+    if (this != &a && this != &b && m_number_array && m_capacity >= n) {
+        // The heap block already fits the untrimmed sum: write it in place.
+        add_limbs(m_number_array, a.m_number_array_begin, na, b.m_number_array_begin, nb, subtract);
+        m_number_array_end = m_number_array_begin + n;
+        auto_resize();
+        return;
+    }
+    LIMB_SCRATCH out(n);
+    add_limbs(out.data(), a.m_number_array_begin, na, b.m_number_array_begin, nb, subtract);
+    set_trimmed(out.data(), n);
+}
+
 void HOLVA_BIG_INT::add(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 {
     const int width = (a.m_bit_width == -1 || b.m_bit_width == -1)
@@ -817,12 +896,7 @@ void HOLVA_BIG_INT::add(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
         else
             set_two_words(static_cast<u64>(sum), static_cast<u64>(sum >> 64));
     } else {
-        const int na = a.get_array_size();
-        const int nb = b.get_array_size();
-        const int n = checked_limbs(static_cast<u64>(std::max(na, nb)) + 1);
-        LIMB_SCRATCH out(n);
-        add_limbs(out.data(), a.m_number_array_begin, na, b.m_number_array_begin, nb, false);
-        set_trimmed(out.data(), n);
+        add_or_subtract(a, b, false);
     }
     m_bit_width = width;
 }
@@ -836,12 +910,7 @@ void HOLVA_BIG_INT::subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
         else
             set_two_words(static_cast<u64>(diff), static_cast<u64>(diff >> 64));
     } else {
-        const int na = a.get_array_size();
-        const int nb = b.get_array_size();
-        const int n = checked_limbs(static_cast<u64>(std::max(na, nb)) + 1);
-        LIMB_SCRATCH out(n);
-        add_limbs(out.data(), a.m_number_array_begin, na, b.m_number_array_begin, nb, true);
-        set_trimmed(out.data(), n);
+        add_or_subtract(a, b, true);
     }
     // The difference adds the negation of b, which is unsized.
     m_bit_width = -1;
@@ -1082,21 +1151,13 @@ void HOLVA_BIG_INT::decrement()
 
 // --- shifts ----------------------------------------------------------------------
 
-void HOLVA_BIG_INT::shift_left_bits(uint64_t n)
+void HOLVA_BIG_INT::shift_left_from(const uint32_t* p, int size, uint64_t n)
 {
     // Shifting n times by one bit doubles the value n times and trims after
     // every step: the result is the exact product in trimmed form.
-    if (n == 0)
-        return;
-    if (is_zero()) {
-        prepare(1)[0] = 0;
-        return;
-    }
-    const int size = get_array_size();
-    const u64 limb_shift = n / 32;
+    const int total = checked_limbs(static_cast<u64>(size) + n / 32 + 1);
+    const size_t limb_shift = static_cast<size_t>(n / 32);
     const int bit_shift = static_cast<int>(n % 32);
-    const int total = checked_limbs(static_cast<u64>(size) + limb_shift + 1);
-    const u32* p = m_number_array_begin;
     const u32 fill = fill_of(p, size);
     LIMB_SCRATCH out(total);
     u32* r = out.data();
@@ -1115,13 +1176,9 @@ void HOLVA_BIG_INT::shift_left_bits(uint64_t n)
     set_trimmed(r, total);
 }
 
-void HOLVA_BIG_INT::shift_right_bits(uint64_t n)
+void HOLVA_BIG_INT::shift_right_from(const uint32_t* p, int size, uint64_t n)
 {
     // Repeated halving rounds toward minus infinity: an arithmetic shift.
-    if (n == 0)
-        return;
-    const int size = get_array_size();
-    const u32* p = m_number_array_begin;
     const u32 fill = fill_of(p, size);
     const u64 limb_shift = n / 32;
     if (limb_shift >= static_cast<u64>(size)) {
@@ -1130,20 +1187,33 @@ void HOLVA_BIG_INT::shift_right_bits(uint64_t n)
     }
     const int bit_shift = static_cast<int>(n % 32);
     const int total = size - static_cast<int>(limb_shift);
+    const u32* source = p + limb_shift;
     LIMB_SCRATCH out(total);
     u32* r = out.data();
-    for (int i = 0; i < total; ++i) {
-        const u32 low = p[i + limb_shift];
-        const u32 high = i + 1 < total ? p[i + 1 + limb_shift] : fill;
-        r[i] = bit_shift == 0 ? low : (low >> bit_shift) | (high << (32 - bit_shift));
+    if (bit_shift == 0) {
+        std::memcpy(r, source, total * sizeof(u32));
+    } else {
+        for (int i = 0; i + 1 < total; ++i)
+            r[i] = (source[i] >> bit_shift) | (source[i + 1] << (32 - bit_shift));
+        r[total - 1] = (source[total - 1] >> bit_shift) | (fill << (32 - bit_shift));
     }
     set_trimmed(r, total);
 }
 
-void HOLVA_BIG_INT::shift_left() { shift_left_bits(1); }
-void HOLVA_BIG_INT::shift_right() { shift_right_bits(1); }
-void HOLVA_BIG_INT::shift_left(unsigned int n) { shift_left_bits(n); }
-void HOLVA_BIG_INT::shift_right(unsigned int n) { shift_right_bits(n); }
+void HOLVA_BIG_INT::shift_left() { shift_left_from(m_number_array_begin, get_array_size(), 1); }
+void HOLVA_BIG_INT::shift_right() { shift_right_from(m_number_array_begin, get_array_size(), 1); }
+
+void HOLVA_BIG_INT::shift_left(unsigned int n)
+{
+    if (n != 0)
+        shift_left_from(m_number_array_begin, get_array_size(), n);
+}
+
+void HOLVA_BIG_INT::shift_right(unsigned int n)
+{
+    if (n != 0)
+        shift_right_from(m_number_array_begin, get_array_size(), n);
+}
 
 namespace {
 // A non-negative count as 64 bits; false when it needs more.
@@ -1168,7 +1238,8 @@ void HOLVA_BIG_INT::shift_left(const HOLVA_BIG_INT& n)
         prepare(1)[0] = 0;
         return;
     }
-    shift_left_bits(count);
+    if (count != 0)
+        shift_left_from(m_number_array_begin, get_array_size(), count);
 }
 
 void HOLVA_BIG_INT::shift_right(const HOLVA_BIG_INT& n)
@@ -1177,7 +1248,8 @@ void HOLVA_BIG_INT::shift_right(const HOLVA_BIG_INT& n)
     u64 count;
     if (!count_to_u64(n.m_number_array_begin, n.get_array_size(), &count))
         count = ~static_cast<u64>(0); // shifts every limb out: the sign fill is left
-    shift_right_bits(count);
+    if (count != 0)
+        shift_right_from(m_number_array_begin, get_array_size(), count);
 }
 
 void HOLVA_BIG_INT::shift_left(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& n)
@@ -1199,14 +1271,25 @@ void HOLVA_BIG_INT::shift_right(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& n)
 
 void HOLVA_BIG_INT::shift_left(const HOLVA_BIG_INT& a, unsigned int n)
 {
-    assign(a);
-    shift_left_bits(n);
+    // Straight from a's limbs: the same result as copying a and shifting it.
+    if (n == 0) {
+        assign(a);
+        return;
+    }
+    const int width = a.m_bit_width;
+    shift_left_from(a.m_number_array_begin, a.get_array_size(), n);
+    m_bit_width = width;
 }
 
 void HOLVA_BIG_INT::shift_right(const HOLVA_BIG_INT& a, unsigned int n)
 {
-    assign(a);
-    shift_right_bits(n);
+    if (n == 0) {
+        assign(a);
+        return;
+    }
+    const int width = a.m_bit_width;
+    shift_right_from(a.m_number_array_begin, a.get_array_size(), n);
+    m_bit_width = width;
 }
 
 // --- bitwise -------------------------------------------------------------------------
