@@ -839,12 +839,6 @@ struct UNSIGNED_LIMBS
 };
 } // namespace
 
-bool HOLVA_BIG_INT::operator==(const HOLVA_BIG_INT& other) const { return compare(other) == 0; }
-bool HOLVA_BIG_INT::operator!=(const HOLVA_BIG_INT& other) const { return compare(other) != 0; }
-bool HOLVA_BIG_INT::operator<(const HOLVA_BIG_INT& other) const { return compare(other) < 0; }
-bool HOLVA_BIG_INT::operator<=(const HOLVA_BIG_INT& other) const { return compare(other) <= 0; }
-bool HOLVA_BIG_INT::operator>(const HOLVA_BIG_INT& other) const { return compare(other) > 0; }
-bool HOLVA_BIG_INT::operator>=(const HOLVA_BIG_INT& other) const { return compare(other) >= 0; }
 
 #define HOLVA_INT_COMPARE(op)                                                            \
     bool HOLVA_BIG_INT::operator op(int other) const                                     \
@@ -884,11 +878,9 @@ void HOLVA_BIG_INT::add_or_subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT&
     set_trimmed(out.data(), n);
 }
 
-void HOLVA_BIG_INT::add(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
+void HOLVA_BIG_INT::add_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 {
-    const int width = (a.m_bit_width == -1 || b.m_bit_width == -1)
-                          ? -1
-                          : saturate(static_cast<int64_t>(std::max(a.m_bit_width, b.m_bit_width)) + 1);
+    const int width = sum_width(a.m_bit_width, b.m_bit_width);
     if (a.is_small() && b.is_small()) {
         const i128 sum = static_cast<i128>(a.small_value()) + b.small_value();
         if (sum >= INT64_MIN && sum <= INT64_MAX)
@@ -901,7 +893,7 @@ void HOLVA_BIG_INT::add(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
     m_bit_width = width;
 }
 
-void HOLVA_BIG_INT::subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
+void HOLVA_BIG_INT::subtract_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 {
     if (a.is_small() && b.is_small()) {
         const i128 diff = static_cast<i128>(a.small_value()) - b.small_value();
@@ -916,7 +908,7 @@ void HOLVA_BIG_INT::subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
     m_bit_width = -1;
 }
 
-void HOLVA_BIG_INT::multiply(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
+void HOLVA_BIG_INT::multiply_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 {
     const int width = (a.m_bit_width == -1 || b.m_bit_width == -1)
                           ? -1
