@@ -22,6 +22,8 @@
 // show that small values never touch the heap.
 namespace {
 std::atomic<long> g_allocations{0};
+// While set, every allocation fails.
+std::atomic<bool> g_fail_allocations{false};
 }
 
 // These replacements pair malloc with free on purpose.
@@ -30,6 +32,8 @@ std::atomic<long> g_allocations{0};
 void* operator new(std::size_t size)
 {
     ++g_allocations;
+    if (g_fail_allocations)
+        throw std::bad_alloc();
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -38,6 +42,8 @@ void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     ++g_allocations;
+    if (g_fail_allocations)
+        return nullptr;
     return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
@@ -1184,7 +1190,44 @@ TEST(HolvaBigInt, ShiftCountsBeyondMemory)
     EXPECT_THROW(r.shift_left(big(pow2(100))), std::bad_alloc);
     EXPECT_TRUE(r == 3);
     EXPECT_THROW(r.exponentiate(HOLVA_BIG_INT(2), big(pow2(80))), std::bad_alloc);
+    EXPECT_THROW(r.exponentiate(big(pow2(100)), big(pow2(40))), std::bad_alloc);
     EXPECT_TRUE(r == 3);
+}
+
+TEST(HolvaBigInt, FailedAllocationKeepsTheValue)
+{
+    // Values at the edge of growing by a limb, in blocks sized exactly to
+    // them: every operation below needs a larger block.
+    struct CASE
+    {
+        const char* name;
+        mpz_class value;
+        std::function<void(HOLVA_BIG_INT&)> run;
+    };
+    const HOLVA_BIG_INT wider = big(pow2(300));
+    const CASE cases[] = {
+        {"increment", pow2(95) - 1, [](HOLVA_BIG_INT& r) { r.increment(); }},
+        {"decrement", -pow2(95), [](HOLVA_BIG_INT& r) { r.decrement(); }},
+        {"negate", -pow2(95), [](HOLVA_BIG_INT& r) { r.negate(); }},
+        {"add", pow2(95) - 1, [](HOLVA_BIG_INT& r) { r.add(r, r); }},
+        {"multiply", pow2(95) - 1, [](HOLVA_BIG_INT& r) { r.multiply(r, r); }},
+        {"shift", pow2(95) - 1, [](HOLVA_BIG_INT& r) { r.shift_left(40u); }},
+        {"copy", pow2(200), [&](HOLVA_BIG_INT& r) { r.assign(wider); }},
+    };
+    for (const CASE& c : cases) {
+        HOLVA_BIG_INT r = big(c.value);
+        const LIMBS before = ACCESS::limbs(r);
+        g_fail_allocations = true;
+        bool threw = false;
+        try {
+            c.run(r);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        g_fail_allocations = false;
+        EXPECT_TRUE(threw) << c.name;
+        EXPECT_EQ(ACCESS::limbs(r), before) << c.name;
+    }
 }
 
 } // namespace

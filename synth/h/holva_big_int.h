@@ -220,10 +220,10 @@ inline bool HOLVA_BIG_INT::store_small(uint64_t lo, uint64_t hi)
     }
     p[0] = static_cast<uint32_t>(lo);
     p[1] = static_cast<uint32_t>(lo >> 32);
-    if (n > 2) {
+    if (n > 2)
         p[2] = static_cast<uint32_t>(hi);
+    if (n > 3)
         p[3] = static_cast<uint32_t>(hi >> 32);
-    }
     m_number_array_begin = p;
     m_number_array_end = p + n;
     return true;

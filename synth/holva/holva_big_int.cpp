@@ -1043,6 +1043,13 @@ void HOLVA_BIG_INT::exponentiate(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
         throw std::bad_alloc();
     const u64 e = static_cast<u64>(b.m_number_array_begin[0])
                   | (nb > 1 ? static_cast<u64>(b.m_number_array_begin[1]) << 32 : 0);
+    // |a|^e has more than (bits(|a|) - 1) * e bits: refuse at once what no
+    // limb count could hold.
+    HOLVA_BIG_INT magnitude;
+    magnitude.abs(a);
+    const u64 floor_bits = static_cast<u64>(magnitude.find_significant_bits() - 1);
+    if (floor_bits != 0 && e > 32 * static_cast<u64>(INT_MAX) / floor_bits)
+        throw std::bad_alloc();
     const HOLVA_BIG_INT base(a);
     HOLVA_BIG_INT power(1);
     // Left to right over the exponent's bits: square, and multiply by the
@@ -1085,13 +1092,11 @@ void HOLVA_BIG_INT::negate()
             set_int64(-value);
         return;
     }
-    const int n = get_array_size();
-    const bool was_negative = is_negative();
-    negate_limbs(m_number_array_begin, n);
-    // Only the most negative value of n limbs stays negative: its
-    // magnitude needs one more limb.
-    if (was_negative && is_negative())
-        push_back(0);
+    // Only the most negative value of n limbs has a magnitude that needs one
+    // more limb; the limb comes first, so a failed allocation changes nothing.
+    if (back() == SIGN_BIT)
+        push_back(ALL_ONES);
+    negate_limbs(m_number_array_begin, get_array_size());
     auto_resize();
 }
 
@@ -1113,12 +1118,13 @@ void HOLVA_BIG_INT::increment()
             set_int64(value + 1);
         return;
     }
-    const bool was_negative = is_negative();
+    // A top limb that could carry into the sign gets its sign limb first, so
+    // a failed allocation leaves the value as it was.
+    if (back() == 0x7FFFFFFFu)
+        push_back(0);
     for (u32* p = m_number_array_begin; p != m_number_array_end; ++p)
         if (++*p != 0)
             break;
-    if (!was_negative && is_negative())
-        push_back(0);
     auto_resize();
 }
 
@@ -1132,12 +1138,11 @@ void HOLVA_BIG_INT::decrement()
             set_int64(value - 1);
         return;
     }
-    const bool was_negative = is_negative();
+    if (back() == SIGN_BIT)
+        push_back(ALL_ONES);
     for (u32* p = m_number_array_begin; p != m_number_array_end; ++p)
         if ((*p)-- != 0)
             break;
-    if (was_negative && !is_negative())
-        push_back(ALL_ONES);
     auto_resize();
 }
 
