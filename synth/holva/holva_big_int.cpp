@@ -173,37 +173,46 @@ size_t pack_magnitude(const u32* p, int n, u64* out, bool* negative)
 {
     const bool neg = (p[n - 1] & SIGN_BIT) != 0;
     *negative = neg;
-    const size_t words = (static_cast<size_t>(n) + 1) / 2;
     if (!neg) {
+        // Zero top limbs are dropped from the source, so the words just
+        // written are never read back (a read right behind the copy would
+        // stall on store forwarding).
+        while (n > 0 && p[n - 1] == 0)
+            --n;
+        const size_t count = (static_cast<size_t>(n) + 1) / 2;
+        if (count == 0)
+            return 0;
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         // The limbs already lie in memory as 64-bit words.
-        out[words - 1] = 0;
+        out[count - 1] = 0;
         std::memcpy(out, p, static_cast<size_t>(n) * sizeof(u32));
 #else
-        for (size_t w = 0; w < words; ++w) {
+        for (size_t w = 0; w < count; ++w) {
             const size_t i = 2 * w;
             const u64 lo = p[i];
             const u64 hi = i + 1 < static_cast<size_t>(n) ? p[i + 1] : 0u;
             out[w] = lo | (hi << 32);
         }
 #endif
-    } else {
-        u64 carry = 1;
-        for (size_t w = 0; w < words; ++w) {
-            const size_t i = 2 * w;
-            u64 lo = static_cast<u64>(static_cast<u32>(~p[i])) + carry;
-            carry = lo >> 32;
-            u64 hi = 0;
-            if (i + 1 < static_cast<size_t>(n)) {
-                hi = static_cast<u64>(static_cast<u32>(~p[i + 1])) + carry;
-                carry = hi >> 32;
-            }
-            out[w] = static_cast<u32>(lo) | (static_cast<u64>(static_cast<u32>(hi)) << 32);
-        }
+        return count;
     }
-    size_t count = words;
-    while (count > 0 && out[count - 1] == 0)
-        --count;
+    const size_t words = (static_cast<size_t>(n) + 1) / 2;
+    u64 carry = 1;
+    size_t count = 0;
+    for (size_t w = 0; w < words; ++w) {
+        const size_t i = 2 * w;
+        const u64 lo = static_cast<u64>(static_cast<u32>(~p[i])) + carry;
+        carry = lo >> 32;
+        u64 hi = 0;
+        if (i + 1 < static_cast<size_t>(n)) {
+            hi = static_cast<u64>(static_cast<u32>(~p[i + 1])) + carry;
+            carry = hi >> 32;
+        }
+        const u64 word = static_cast<u32>(lo) | (static_cast<u64>(static_cast<u32>(hi)) << 32);
+        out[w] = word;
+        if (word != 0)
+            count = w + 1;
+    }
     return count;
 }
 
@@ -392,8 +401,15 @@ int leading_zeros(u64 x) { return __builtin_clzll(x); }
 // floor((2^128 - 1) / d) - 2^64 for a normalised d (top bit set).
 u64 reciprocal(u64 d)
 {
+#if defined(__x86_64__)
+    // One hardware 128-by-64 division; ~d < d, so the quotient fits.
+    u64 quotient, remainder;
+    __asm__("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(~static_cast<u64>(0)), "d"(~d), "rm"(d));
+    return quotient;
+#else
     const u128 numerator = (static_cast<u128>(~d) << 64) | ~static_cast<u64>(0);
     return static_cast<u64>(numerator / d);
+#endif
 }
 
 // Divides (nh:nl) by a normalised d with nh < d, using its reciprocal v:
