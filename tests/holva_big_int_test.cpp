@@ -1213,6 +1213,7 @@ TEST(HolvaBigInt, FailedAllocationKeepsTheValue)
         {"multiply", pow2(95) - 1, [](HOLVA_BIG_INT& r) { r.multiply(r, r); }},
         {"shift", pow2(95) - 1, [](HOLVA_BIG_INT& r) { r.shift_left(40u); }},
         {"copy", pow2(200), [&](HOLVA_BIG_INT& r) { r.assign(wider); }},
+        {"negate from", pow2(95) - 1, [&](HOLVA_BIG_INT& r) { r.negate(wider); }},
     };
     for (const CASE& c : cases) {
         HOLVA_BIG_INT r = big(c.value);

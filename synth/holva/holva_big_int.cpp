@@ -1092,9 +1092,18 @@ void HOLVA_BIG_INT::log2(const HOLVA_BIG_INT& operand)
 
 void HOLVA_BIG_INT::negate(const HOLVA_BIG_INT& a)
 {
-    if (&a != this)
-        set_limbs(a.m_number_array_begin, a.get_array_size());
-    negate();
+    if (&a == this) {
+        negate();
+    } else {
+        // One sign limb more than a holds is always enough for -a.
+        const int n = a.get_array_size();
+        const int total = checked_limbs(static_cast<u64>(n) + 1);
+        LIMB_SCRATCH out(total);
+        std::memcpy(out.data(), a.m_number_array_begin, n * sizeof(u32));
+        out[n] = fill_of(a.m_number_array_begin, n);
+        negate_limbs(out.data(), total);
+        set_trimmed(out.data(), total);
+    }
     m_bit_width = -1;
 }
 
