@@ -1064,6 +1064,35 @@ TEST(HolvaBigInt, DigitsBeyondTheStorageAreDropped)
     EXPECT_EQ(to_mpz(odd), pow2(20) - 1);
 }
 
+TEST(HolvaBigInt, ArbitraryTextNeverReadsOrWritesOutOfBounds)
+{
+    // Any bytes, any radix, any width: a value comes out and prints back in
+    // exactly the promised number of characters (run under the sanitizers
+    // this also shows every access stays in bounds).
+    std::mt19937 random(99);
+    const HOLVA_BIG_INT::RADIX radices[] = {HOLVA_BIG_INT::HEX, HOLVA_BIG_INT::DECIMAL, HOLVA_BIG_INT::OCTAL,
+                                            HOLVA_BIG_INT::BINARY};
+    std::string out;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(random() % 80, '\0');
+        for (char& c : text)
+            c = static_cast<char>(round % 2 ? random() % 256 : "0123456789abcdefABCDEF+-xz_"[random() % 27]);
+        const HOLVA_BIG_INT::RADIX radix = radices[random() % 4];
+        const int width = static_cast<int>(random() % 300) - 100;
+        const HOLVA_BIG_INT x(text, radix, width);
+        EXPECT_EQ(x.get_bit_width(), radix == HOLVA_BIG_INT::DECIMAL || width == 0 ? -1 : width);
+        const int bits = static_cast<int>(random() % 300) - 10;
+        x.convert_to_string(&out, HOLVA_BIG_INT::HEX, bits);
+        EXPECT_EQ(out.size(), bits > 0 ? static_cast<size_t>(bits + 3) / 4 : 0u);
+        x.convert_to_string(&out, HOLVA_BIG_INT::OCTAL, bits);
+        EXPECT_EQ(out.size(), bits > 0 ? static_cast<size_t>(bits + 2) / 3 : 0u);
+        x.convert_to_string(&out, HOLVA_BIG_INT::BINARY, bits);
+        EXPECT_EQ(out.size(), bits > 0 ? static_cast<size_t>(bits) : 0u);
+        x.convert_to_decimal(&out);
+        EXPECT_EQ(to_mpz(x).get_str(), out);
+    }
+}
+
 // --- internal errors -------------------------------------------------------------------------
 
 TEST(HolvaBigInt, InternalErrors)
