@@ -8,6 +8,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // Values are two's complement over 32-bit limbs. The heavy operations
 // (multiply, divide, decimal text) work on the magnitudes packed into 64-bit
@@ -77,6 +80,43 @@ int saturate(int64_t value)
     return static_cast<int>(value);
 }
 
+// Two adjacent limbs as one 64-bit word, limb i in the low half.
+inline u64 load_pair(const u32* p)
+{
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    u64 word;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+#else
+    return (static_cast<u64>(p[1]) << 32) | p[0];
+#endif
+}
+
+inline void store_pair(u32* p, u64 word)
+{
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(p, &word, sizeof(word));
+#else
+    p[0] = static_cast<u32>(word);
+    p[1] = static_cast<u32>(word >> 32);
+#endif
+}
+
+// x + y + carry (carry 0 or 1); the carry out replaces it.
+inline u64 add_with_carry(u64 x, u64 y, unsigned char* carry)
+{
+#if defined(__x86_64__)
+    unsigned long long sum;
+    *carry = _addcarry_u64(*carry, x, y, &sum);
+    return sum;
+#else
+    const u64 partial = x + *carry;
+    const u64 sum = partial + y;
+    *carry = static_cast<unsigned char>((partial < x) | (sum < y));
+    return sum;
+#endif
+}
+
 inline u32 fill_of(const u32* p, int n) { return (p[n - 1] & SIGN_BIT) ? ALL_ONES : 0u; }
 
 // Limb i of a value, sign-extended beyond its limbs.
@@ -122,9 +162,16 @@ int compare_signed(const u32* a, int na, const u32* b, int nb)
     for (int i = nb - 1; i >= na; --i)
         if (b[i] != fill)
             return fill < b[i] ? -1 : 1;
-    for (int i = std::min(na, nb) - 1; i >= 0; --i)
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
+    // Two limbs per step from the top.
+    int i = std::min(na, nb) - 1;
+    for (; i >= 1; i -= 2) {
+        const u64 x = load_pair(a + i - 1);
+        const u64 y = load_pair(b + i - 1);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (i == 0 && a[0] != b[0])
+        return a[0] < b[0] ? -1 : 1;
     return 0;
 }
 
@@ -138,6 +185,12 @@ void add_limbs(u32* out, const u32* a, int na, const u32* b, int nb, bool subtra
     const int n = std::max(na, nb);
     u64 carry = subtract ? 1 : 0;
     int i = 0;
+    // Two limbs per step over the common part: one 64-bit addition each.
+    const u64 flip2 = subtract ? ~static_cast<u64>(0) : 0u;
+    unsigned char carry_bit = static_cast<unsigned char>(carry);
+    for (; i + 1 < m; i += 2)
+        store_pair(out + i, add_with_carry(load_pair(a + i), load_pair(b + i) ^ flip2, &carry_bit));
+    carry = carry_bit;
     for (; i < m; ++i) {
         const u64 sum = static_cast<u64>(a[i]) + (b[i] ^ flip) + carry;
         out[i] = static_cast<u32>(sum);
