@@ -117,6 +117,23 @@ inline u64 add_with_carry(u64 x, u64 y, unsigned char* carry)
 #endif
 }
 
+// Copies bytes; short copies stay inline instead of calling the library's
+// general memcpy, which dominates the cost of operations on a few limbs.
+inline void copy_bytes(void* destination, const void* source, size_t bytes)
+{
+    if (bytes <= 32) {
+        unsigned char* d = static_cast<unsigned char*>(destination);
+        const unsigned char* s = static_cast<const unsigned char*>(source);
+        size_t i = 0;
+        for (; i + 8 <= bytes; i += 8)
+            std::memcpy(d + i, s + i, 8);
+        for (; i < bytes; i += 4)
+            std::memcpy(d + i, s + i, 4);
+    } else {
+        std::memcpy(destination, source, bytes);
+    }
+}
+
 inline u32 fill_of(const u32* p, int n) { return (p[n - 1] & SIGN_BIT) ? ALL_ONES : 0u; }
 
 // Limb i of a value, sign-extended beyond its limbs.
@@ -238,7 +255,7 @@ size_t pack_magnitude(const u32* p, int n, u64* out, bool* negative)
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         // The limbs already lie in memory as 64-bit words.
         out[count - 1] = 0;
-        std::memcpy(out, p, static_cast<size_t>(n) * sizeof(u32));
+        copy_bytes(out, p, static_cast<size_t>(n) * sizeof(u32));
 #else
         for (size_t w = 0; w < count; ++w) {
             const size_t i = 2 * w;
@@ -399,6 +416,10 @@ void mul_words(u64* r, const u64* a, size_t na, const u64* b, size_t nb)
     if (na < nb) {
         std::swap(a, b);
         std::swap(na, nb);
+    }
+    if (nb == 1) {
+        r[na] = mul_1(r, a, na, b[0], 0);
+        return;
     }
     if (nb < KARATSUBA_THRESHOLD) {
         if (nb <= COMBA_LIMIT)
@@ -683,7 +704,7 @@ void HOLVA_BIG_INT::auto_resize()
 
 void HOLVA_BIG_INT::set_limbs(const uint32_t* limbs, int n)
 {
-    std::memcpy(prepare(n), limbs, static_cast<size_t>(n) * sizeof(u32));
+    copy_bytes(prepare(n), limbs, static_cast<size_t>(n) * sizeof(u32));
 }
 
 void HOLVA_BIG_INT::set_trimmed(const uint32_t* limbs, int n)
@@ -741,7 +762,7 @@ void HOLVA_BIG_INT::set_magnitude(const uint64_t* words, size_t count, bool nega
     const int n = checked_limbs(m + (extra ? 1 : 0));
     u32* p = prepare(n);
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    std::memcpy(p, words, m * sizeof(u32));
+    copy_bytes(p, words, m * sizeof(u32));
 #else
     for (size_t i = 0; i < m; ++i)
         p[i] = static_cast<u32>(words[i / 2] >> (32 * (i % 2)));
@@ -1083,6 +1104,18 @@ bool HOLVA_BIG_INT::modulus(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
     if (a.is_small() && b.is_small()) {
         const i128 r = static_cast<i128>(a.small_value()) % b.small_value();
         set_int64(static_cast<int64_t>(r));
+    } else if (b.get_array_size() == 1 || (b.get_array_size() == 2 && b.m_number_array_begin[1] == 0)) {
+        // A divisor of at most 32 significant bits: one pass, and only the
+        // remainder is kept.
+        const int64_t divisor = b.get_array_size() == 1 ? static_cast<int32_t>(b.m_number_array_begin[0])
+                                                        : static_cast<int64_t>(b.m_number_array_begin[0]);
+        const int na = a.get_array_size();
+        WORD_SCRATCH words((static_cast<size_t>(na) + 1) / 2);
+        bool negative;
+        const size_t k = pack_magnitude(a.m_number_array_begin, na, words.data(), &negative);
+        const int64_t r =
+            k == 0 ? 0 : static_cast<int64_t>(divrem_1(words.data(), words.data(), k, divisor < 0 ? -divisor : divisor));
+        set_int64(negative ? -r : r);
     } else {
         divide_magnitudes(a, b, nullptr, this);
     }
@@ -1152,7 +1185,7 @@ void HOLVA_BIG_INT::negate(const HOLVA_BIG_INT& a)
         const int n = a.get_array_size();
         const int total = checked_limbs(static_cast<u64>(n) + 1);
         LIMB_SCRATCH out(total);
-        std::memcpy(out.data(), a.m_number_array_begin, n * sizeof(u32));
+        copy_bytes(out.data(), a.m_number_array_begin, n * sizeof(u32));
         out[n] = fill_of(a.m_number_array_begin, n);
         negate_limbs(out.data(), total);
         set_trimmed(out.data(), total);
