@@ -172,6 +172,7 @@ private:
     // Stores the signed 128-bit value (hi:lo) in trimmed form when the
     // storage at hand fits it without allocating or freeing; false otherwise.
     bool store_small(uint64_t lo, uint64_t hi);
+    bool store_sum(int64_t wrapped, bool overflow);
     static void divide_magnitudes(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, HOLVA_BIG_INT* quotient,
                                   HOLVA_BIG_INT* remainder);
     int compare(const HOLVA_BIG_INT& other) const;
@@ -231,12 +232,30 @@ inline bool HOLVA_BIG_INT::store_small(uint64_t lo, uint64_t hi)
 
 #if defined(__SIZEOF_INT128__)
 
+inline bool HOLVA_BIG_INT::store_sum(int64_t wrapped, bool overflow)
+{
+    // A sum or difference of two 64-bit values that overflowed is the
+    // wrapped value with a third limb, whose sign is opposite to the wrap's.
+    if (!overflow)
+        return store_small(static_cast<uint64_t>(wrapped), static_cast<uint64_t>(wrapped < 0 ? -1 : 0));
+    if (!m_number_array || m_capacity < 3)
+        return false;
+    uint32_t* p = m_number_array;
+    p[0] = static_cast<uint32_t>(wrapped);
+    p[1] = static_cast<uint32_t>(static_cast<uint64_t>(wrapped) >> 32);
+    p[2] = wrapped < 0 ? 0u : 0xFFFFFFFFu;
+    m_number_array_begin = p;
+    m_number_array_end = p + 3;
+    return true;
+}
+
 inline void HOLVA_BIG_INT::add(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 {
     if (a.is_small() && b.is_small()) {
         const int width = sum_width(a.m_bit_width, b.m_bit_width);
-        __extension__ const __int128 sum = static_cast<__int128>(a.small_value()) + b.small_value();
-        if (store_small(static_cast<uint64_t>(sum), static_cast<uint64_t>(sum >> 64))) {
+        int64_t sum;
+        const bool overflow = __builtin_add_overflow(a.small_value(), b.small_value(), &sum);
+        if (store_sum(sum, overflow)) {
             m_bit_width = width;
             return;
         }
@@ -247,8 +266,9 @@ inline void HOLVA_BIG_INT::add(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 inline void HOLVA_BIG_INT::subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 {
     if (a.is_small() && b.is_small()) {
-        __extension__ const __int128 difference = static_cast<__int128>(a.small_value()) - b.small_value();
-        if (store_small(static_cast<uint64_t>(difference), static_cast<uint64_t>(difference >> 64))) {
+        int64_t difference;
+        const bool overflow = __builtin_sub_overflow(a.small_value(), b.small_value(), &difference);
+        if (store_sum(difference, overflow)) {
             m_bit_width = -1;
             return;
         }

@@ -1703,6 +1703,23 @@ void HOLVA_BIG_INT::convert_to_decimal(std::string* output) const
 {
     HOLVA_ASSERT(output != NULL);
     output->clear();
+    if (is_small()) {
+        // Up to 64 bits: the digits come straight from one machine word.
+        const int64_t value = small_value();
+        u64 magnitude = value < 0 ? 0 - static_cast<u64>(value) : static_cast<u64>(value);
+        char digits[21];
+        int k = 21;
+        do {
+            const unsigned decimal_digit = static_cast<unsigned>(magnitude % 10);
+            HOLVA_ASSERT(decimal_digit <= 9);
+            digits[--k] = static_cast<char>('0' + decimal_digit);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0)
+            digits[--k] = '-';
+        output->assign(digits + k, digits + 21);
+        return;
+    }
     const int n = get_array_size();
     WORD_SCRATCH buffer((static_cast<size_t>(n) + 1) / 2);
     u64* w = buffer.data();
