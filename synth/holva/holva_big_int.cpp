@@ -1267,21 +1267,30 @@ void HOLVA_BIG_INT::shift_left_from(const uint32_t* p, int size, uint64_t n)
     const size_t limb_shift = static_cast<size_t>(n / 32);
     const int bit_shift = static_cast<int>(n % 32);
     const u32 fill = fill_of(p, size);
-    LIMB_SCRATCH out(total);
-    u32* r = out.data();
+    // Straight into a heap block that already fits, unless the source is
+    // this object's own storage; otherwise through scratch.
+    const bool direct = p != m_number_array_begin && m_number_array && m_capacity >= total;
+    LIMB_SCRATCH out(direct ? 0 : total);
+    u32* r = direct ? m_number_array : out.data();
     std::memset(r, 0, limb_shift * sizeof(u32));
     if (bit_shift == 0) {
         std::memcpy(r + limb_shift, p, size * sizeof(u32));
         r[total - 1] = fill;
     } else {
-        u32 carry = 0;
-        for (int i = 0; i < size; ++i) {
-            r[limb_shift + i] = (p[i] << bit_shift) | carry;
-            carry = p[i] >> (32 - bit_shift);
-        }
-        r[total - 1] = carry | (fill << bit_shift);
+        // Each output limb from two neighbouring input limbs, with no value
+        // carried from one step to the next (so the loop vectorises).
+        u32* q = r + limb_shift;
+        q[0] = p[0] << bit_shift;
+        for (int i = 1; i < size; ++i)
+            q[i] = (p[i] << bit_shift) | (p[i - 1] >> (32 - bit_shift));
+        r[total - 1] = (p[size - 1] >> (32 - bit_shift)) | (fill << bit_shift);
     }
-    set_trimmed(r, total);
+    if (direct) {
+        m_number_array_end = m_number_array_begin + total;
+        auto_resize();
+    } else {
+        set_trimmed(r, total);
+    }
 }
 
 void HOLVA_BIG_INT::shift_right_from(const uint32_t* p, int size, uint64_t n)
@@ -1296,8 +1305,9 @@ void HOLVA_BIG_INT::shift_right_from(const uint32_t* p, int size, uint64_t n)
     const int bit_shift = static_cast<int>(n % 32);
     const int total = size - static_cast<int>(limb_shift);
     const u32* source = p + limb_shift;
-    LIMB_SCRATCH out(total);
-    u32* r = out.data();
+    const bool direct = p != m_number_array_begin && m_number_array && m_capacity >= total;
+    LIMB_SCRATCH out(direct ? 0 : total);
+    u32* r = direct ? m_number_array : out.data();
     if (bit_shift == 0) {
         std::memcpy(r, source, total * sizeof(u32));
     } else {
@@ -1305,7 +1315,12 @@ void HOLVA_BIG_INT::shift_right_from(const uint32_t* p, int size, uint64_t n)
             r[i] = (source[i] >> bit_shift) | (source[i + 1] << (32 - bit_shift));
         r[total - 1] = (source[total - 1] >> bit_shift) | (fill << (32 - bit_shift));
     }
-    set_trimmed(r, total);
+    if (direct) {
+        m_number_array_end = m_number_array_begin + total;
+        auto_resize();
+    } else {
+        set_trimmed(r, total);
+    }
 }
 
 void HOLVA_BIG_INT::shift_left() { shift_left_from(m_number_array_begin, get_array_size(), 1); }
