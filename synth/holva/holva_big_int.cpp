@@ -769,9 +769,9 @@ void HOLVA_BIG_INT::set_magnitude(const uint64_t* words, size_t count, bool nega
 #endif
     if (extra)
         p[m] = 0;
+    // Sized exactly above, so the result is already in trimmed form.
     if (negative)
         negate_limbs(p, n);
-    auto_resize();
 }
 
 int HOLVA_BIG_INT::find_significant_bits() const
