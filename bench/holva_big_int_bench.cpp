@@ -28,8 +28,16 @@ struct VALUES
 
 VALUES make_values(int bits)
 {
-    gmp_randclass random(gmp_randinit_default);
-    random.seed(1234 + bits);
+    static std::map<int, VALUES> cache;
+    const auto cached = cache.find(bits);
+    if (cached != cache.end())
+        return cached->second;
+    static gmp_randclass random(gmp_randinit_default);
+    static bool seeded = false;
+    if (!seeded) {
+        random.seed(1234);
+        seeded = true;
+    }
     const auto exact_bits = [&](int n) {
         mpz_class v = random.get_z_bits(n);
         mpz_setbit(v.get_mpz_t(), n - 1);
@@ -43,6 +51,7 @@ VALUES make_values(int bits)
     v.close = mpz_class(a ^ 1).get_str();
     v.small_divisor = exact_bits(31).get_str();
     v.wide_divisor = exact_bits(bits >= 128 ? bits / 2 : 48).get_str();
+    cache[bits] = v;
     return v;
 }
 
@@ -130,17 +139,31 @@ const std::vector<OPERATION>& operations()
 }
 
 const int BIT_SIZES[] = {32, 64, 128, 256, 1024, 4096};
+constexpr int REPETITIONS = 5;
 
-// Collects the time per iteration of every run while the console shows them.
+// Collects the best time per iteration over the repetitions of every run
+// while the console shows them: on a shared machine the fastest repetition is
+// the one least disturbed.
 class COLLECTING_REPORTER : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+        std::vector<Run> shown;
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration) {
+                const double time = run.GetAdjustedRealTime();
+                const auto it = m_times.find(run.run_name.function_name);
+                if (it == m_times.end() || time < it->second)
+                    m_times[run.run_name.function_name] = time;
+            } else if (run.aggregate_name == "median") {
+                shown.push_back(run);
+            }
+        }
+        if (!shown.empty())
+            ConsoleReporter::ReportRuns(shown);
     }
     bool find(const std::string& name, double* time) const
     {
@@ -172,7 +195,7 @@ void register_all()
                 for (auto _ : state)
                     op.holva(o);
                 benchmark::DoNotOptimize(o.r);
-            })->MinTime(0.04);
+            })->MinTime(0.02)->Repetitions(REPETITIONS);
             benchmark::RegisterBenchmark(run_name(op, bits, LIB_CPP_INT).c_str(),
                                          [values, &op](benchmark::State& state) {
                                              CPP_INT_OPERANDS o(values);
@@ -180,13 +203,13 @@ void register_all()
                                                  op.cpp(o);
                                              benchmark::DoNotOptimize(o.r);
                                          })
-                ->MinTime(0.04);
+                ->MinTime(0.02)->Repetitions(REPETITIONS);
             benchmark::RegisterBenchmark(run_name(op, bits, LIB_GMP).c_str(), [values, &op](benchmark::State& state) {
                 GMP_OPERANDS o(values);
                 for (auto _ : state)
                     op.gmp(o);
                 benchmark::DoNotOptimize(o.r);
-            })->MinTime(0.04);
+            })->MinTime(0.02)->Repetitions(REPETITIONS);
         }
     }
 }

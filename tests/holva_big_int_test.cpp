@@ -22,6 +22,8 @@
 // show that small values never touch the heap.
 namespace {
 std::atomic<long> g_allocations{0};
+// While set, every allocation fails.
+std::atomic<bool> g_fail_allocations{false};
 }
 
 // These replacements pair malloc with free on purpose.
@@ -30,6 +32,8 @@ std::atomic<long> g_allocations{0};
 void* operator new(std::size_t size)
 {
     ++g_allocations;
+    if (g_fail_allocations)
+        throw std::bad_alloc();
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -38,6 +42,8 @@ void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     ++g_allocations;
+    if (g_fail_allocations)
+        return nullptr;
     return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
@@ -1058,6 +1064,35 @@ TEST(HolvaBigInt, DigitsBeyondTheStorageAreDropped)
     EXPECT_EQ(to_mpz(odd), pow2(20) - 1);
 }
 
+TEST(HolvaBigInt, ArbitraryTextNeverReadsOrWritesOutOfBounds)
+{
+    // Any bytes, any radix, any width: a value comes out and prints back in
+    // exactly the promised number of characters (run under the sanitizers
+    // this also shows every access stays in bounds).
+    std::mt19937 random(99);
+    const HOLVA_BIG_INT::RADIX radices[] = {HOLVA_BIG_INT::HEX, HOLVA_BIG_INT::DECIMAL, HOLVA_BIG_INT::OCTAL,
+                                            HOLVA_BIG_INT::BINARY};
+    std::string out;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(random() % 80, '\0');
+        for (char& c : text)
+            c = static_cast<char>(round % 2 ? random() % 256 : "0123456789abcdefABCDEF+-xz_"[random() % 27]);
+        const HOLVA_BIG_INT::RADIX radix = radices[random() % 4];
+        const int width = static_cast<int>(random() % 300) - 100;
+        const HOLVA_BIG_INT x(text, radix, width);
+        EXPECT_EQ(x.get_bit_width(), radix == HOLVA_BIG_INT::DECIMAL || width == 0 ? -1 : width);
+        const int bits = static_cast<int>(random() % 300) - 10;
+        x.convert_to_string(&out, HOLVA_BIG_INT::HEX, bits);
+        EXPECT_EQ(out.size(), bits > 0 ? static_cast<size_t>(bits + 3) / 4 : 0u);
+        x.convert_to_string(&out, HOLVA_BIG_INT::OCTAL, bits);
+        EXPECT_EQ(out.size(), bits > 0 ? static_cast<size_t>(bits + 2) / 3 : 0u);
+        x.convert_to_string(&out, HOLVA_BIG_INT::BINARY, bits);
+        EXPECT_EQ(out.size(), bits > 0 ? static_cast<size_t>(bits) : 0u);
+        x.convert_to_decimal(&out);
+        EXPECT_EQ(to_mpz(x).get_str(), out);
+    }
+}
+
 // --- internal errors -------------------------------------------------------------------------
 
 TEST(HolvaBigInt, InternalErrors)
@@ -1184,7 +1219,45 @@ TEST(HolvaBigInt, ShiftCountsBeyondMemory)
     EXPECT_THROW(r.shift_left(big(pow2(100))), std::bad_alloc);
     EXPECT_TRUE(r == 3);
     EXPECT_THROW(r.exponentiate(HOLVA_BIG_INT(2), big(pow2(80))), std::bad_alloc);
+    EXPECT_THROW(r.exponentiate(big(pow2(100)), big(pow2(40))), std::bad_alloc);
     EXPECT_TRUE(r == 3);
+}
+
+TEST(HolvaBigInt, FailedAllocationKeepsTheValue)
+{
+    // Values at the edge of growing by a limb, in blocks sized exactly to
+    // them: every operation below needs a larger block.
+    struct CASE
+    {
+        const char* name;
+        mpz_class value;
+        std::function<void(HOLVA_BIG_INT&)> run;
+    };
+    const HOLVA_BIG_INT wider = big(pow2(300));
+    const CASE cases[] = {
+        {"increment", pow2(95) - 1, [](HOLVA_BIG_INT& r) { r.increment(); }},
+        {"decrement", -pow2(95), [](HOLVA_BIG_INT& r) { r.decrement(); }},
+        {"negate", -pow2(95), [](HOLVA_BIG_INT& r) { r.negate(); }},
+        {"add", pow2(95) - 1, [](HOLVA_BIG_INT& r) { r.add(r, r); }},
+        {"multiply", pow2(95) - 1, [](HOLVA_BIG_INT& r) { r.multiply(r, r); }},
+        {"shift", pow2(95) - 1, [](HOLVA_BIG_INT& r) { r.shift_left(40u); }},
+        {"copy", pow2(200), [&](HOLVA_BIG_INT& r) { r.assign(wider); }},
+        {"negate from", pow2(95) - 1, [&](HOLVA_BIG_INT& r) { r.negate(wider); }},
+    };
+    for (const CASE& c : cases) {
+        HOLVA_BIG_INT r = big(c.value);
+        const LIMBS before = ACCESS::limbs(r);
+        g_fail_allocations = true;
+        bool threw = false;
+        try {
+            c.run(r);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        g_fail_allocations = false;
+        EXPECT_TRUE(threw) << c.name;
+        EXPECT_EQ(ACCESS::limbs(r), before) << c.name;
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 // out of range return false and leave the destination as it was.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -150,9 +151,28 @@ private:
     // A magnitude given as 64-bit words with a sign, trimmed.
     void set_magnitude(const uint64_t* words, size_t count, bool negative);
     bool is_small() const { return m_number_array_end - m_number_array_begin <= 2; }
-    int64_t small_value() const;
-    void shift_left_bits(uint64_t n);
-    void shift_right_bits(uint64_t n);
+    // The value of a number of at most two limbs.
+    int64_t small_value() const
+    {
+        const uint32_t low = m_number_array_begin[0];
+        const uint32_t sign = static_cast<uint32_t>(-static_cast<int32_t>(low >> 31));
+        const uint32_t high = m_number_array_end - m_number_array_begin == 2 ? m_number_array_begin[1] : sign;
+        return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
+    }
+    // The shifted value of the given limbs, trimmed; the limbs may be this
+    // object's own.
+    void shift_left_from(const uint32_t* limbs, int n, uint64_t count);
+    void shift_right_from(const uint32_t* limbs, int n, uint64_t count);
+    void add_or_subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, bool subtract);
+    // The out-of-line bodies behind the inline small-value paths below.
+    void add_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    void subtract_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    void multiply_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    static int sum_width(int wa, int wb);
+    // Stores the signed 128-bit value (hi:lo) in trimmed form when the
+    // storage at hand fits it without allocating or freeing; false otherwise.
+    bool store_small(uint64_t lo, uint64_t hi);
+    bool store_sum(int64_t wrapped, bool overflow);
     static void divide_magnitudes(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, HOLVA_BIG_INT* quotient,
                                   HOLVA_BIG_INT* remainder);
     int compare(const HOLVA_BIG_INT& other) const;
@@ -167,3 +187,130 @@ private:
     // block is reused while it is large enough.
     int m_capacity;
 };
+
+// Inline paths for operands of at most two limbs, the common case for HDL
+// constants: no call into the library and no allocation. Everything else takes
+// the out-of-line general path, which gives the same results.
+
+inline int HOLVA_BIG_INT::sum_width(int wa, int wb)
+{
+    if (wa == -1 || wb == -1)
+        return -1;
+    const int larger = wa > wb ? wa : wb;
+    return larger == INT_MAX ? INT_MAX : larger + 1;
+}
+
+inline bool HOLVA_BIG_INT::store_small(uint64_t lo, uint64_t hi)
+{
+    const int64_t low = static_cast<int64_t>(lo);
+    const int64_t high = static_cast<int64_t>(hi);
+    int n;
+    if (high == (low < 0 ? -1 : 0))
+        n = low == static_cast<int32_t>(low) ? 1 : 2;
+    else
+        n = high == static_cast<int32_t>(high) ? 3 : 4;
+    uint32_t* p;
+    if (n <= 2) {
+        if (m_number_array)
+            return false;
+        p = m_local_array;
+    } else {
+        if (!m_number_array || m_capacity < n)
+            return false;
+        p = m_number_array;
+    }
+    p[0] = static_cast<uint32_t>(lo);
+    p[1] = static_cast<uint32_t>(lo >> 32);
+    if (n > 2)
+        p[2] = static_cast<uint32_t>(hi);
+    if (n > 3)
+        p[3] = static_cast<uint32_t>(hi >> 32);
+    m_number_array_begin = p;
+    m_number_array_end = p + n;
+    return true;
+}
+
+#if defined(__SIZEOF_INT128__)
+
+inline bool HOLVA_BIG_INT::store_sum(int64_t wrapped, bool overflow)
+{
+    // A sum or difference of two 64-bit values that overflowed is the
+    // wrapped value with a third limb, whose sign is opposite to the wrap's.
+    if (!overflow)
+        return store_small(static_cast<uint64_t>(wrapped), static_cast<uint64_t>(wrapped < 0 ? -1 : 0));
+    if (!m_number_array || m_capacity < 3)
+        return false;
+    uint32_t* p = m_number_array;
+    p[0] = static_cast<uint32_t>(wrapped);
+    p[1] = static_cast<uint32_t>(static_cast<uint64_t>(wrapped) >> 32);
+    p[2] = wrapped < 0 ? 0u : 0xFFFFFFFFu;
+    m_number_array_begin = p;
+    m_number_array_end = p + 3;
+    return true;
+}
+
+inline void HOLVA_BIG_INT::add(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
+{
+    if (a.is_small() && b.is_small()) {
+        const int width = sum_width(a.m_bit_width, b.m_bit_width);
+        int64_t sum;
+        const bool overflow = __builtin_add_overflow(a.small_value(), b.small_value(), &sum);
+        if (store_sum(sum, overflow)) {
+            m_bit_width = width;
+            return;
+        }
+    }
+    add_general(a, b);
+}
+
+inline void HOLVA_BIG_INT::subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
+{
+    if (a.is_small() && b.is_small()) {
+        int64_t difference;
+        const bool overflow = __builtin_sub_overflow(a.small_value(), b.small_value(), &difference);
+        if (store_sum(difference, overflow)) {
+            m_bit_width = -1;
+            return;
+        }
+    }
+    subtract_general(a, b);
+}
+
+inline void HOLVA_BIG_INT::multiply(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
+{
+    if (a.is_small() && b.is_small()) {
+        const int64_t wa = a.m_bit_width;
+        const int64_t wb = b.m_bit_width;
+        const int64_t sum = wa + wb;
+        const int width = (wa == -1 || wb == -1) ? -1 : sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+        __extension__ const __int128 product = static_cast<__int128>(a.small_value()) * b.small_value();
+        if (store_small(static_cast<uint64_t>(product), static_cast<uint64_t>(product >> 64))) {
+            m_bit_width = width;
+            return;
+        }
+    }
+    multiply_general(a, b);
+}
+
+#else
+
+inline void HOLVA_BIG_INT::add(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) { add_general(a, b); }
+inline void HOLVA_BIG_INT::subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) { subtract_general(a, b); }
+inline void HOLVA_BIG_INT::multiply(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) { multiply_general(a, b); }
+
+#endif
+
+#define HOLVA_BIG_INT_COMPARE(op)                                                                 \
+    inline bool HOLVA_BIG_INT::operator op(const HOLVA_BIG_INT& other) const                      \
+    {                                                                                             \
+        if (is_small() && other.is_small())                                                       \
+            return small_value() op other.small_value();                                          \
+        return compare(other) op 0;                                                               \
+    }
+HOLVA_BIG_INT_COMPARE(==)
+HOLVA_BIG_INT_COMPARE(!=)
+HOLVA_BIG_INT_COMPARE(<)
+HOLVA_BIG_INT_COMPARE(<=)
+HOLVA_BIG_INT_COMPARE(>)
+HOLVA_BIG_INT_COMPARE(>=)
+#undef HOLVA_BIG_INT_COMPARE

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // Values are two's complement over 32-bit limbs. The heavy operations
 // (multiply, divide, decimal text) work on the magnitudes packed into 64-bit
@@ -28,6 +31,8 @@ constexpr u64 TEN_POW_19 = 10000000000000000000ull;
 // Multiplications at or above this many words per operand split the work
 // (Karatsuba); below it the schoolbook product is faster.
 constexpr size_t KARATSUBA_THRESHOLD = 40;
+// Up to this many words in the shorter operand the column-wise product wins.
+constexpr size_t COMBA_LIMIT = 40;
 
 // Scratch words: on the stack while small, on the heap when not, so no width
 // is ever capped.
@@ -75,6 +80,60 @@ int saturate(int64_t value)
     return static_cast<int>(value);
 }
 
+// Two adjacent limbs as one 64-bit word, limb i in the low half.
+inline u64 load_pair(const u32* p)
+{
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    u64 word;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+#else
+    return (static_cast<u64>(p[1]) << 32) | p[0];
+#endif
+}
+
+inline void store_pair(u32* p, u64 word)
+{
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(p, &word, sizeof(word));
+#else
+    p[0] = static_cast<u32>(word);
+    p[1] = static_cast<u32>(word >> 32);
+#endif
+}
+
+// x + y + carry (carry 0 or 1); the carry out replaces it.
+inline u64 add_with_carry(u64 x, u64 y, unsigned char* carry)
+{
+#if defined(__x86_64__)
+    unsigned long long sum;
+    *carry = _addcarry_u64(*carry, x, y, &sum);
+    return sum;
+#else
+    const u64 partial = x + *carry;
+    const u64 sum = partial + y;
+    *carry = static_cast<unsigned char>((partial < x) | (sum < y));
+    return sum;
+#endif
+}
+
+// Copies bytes; short copies stay inline instead of calling the library's
+// general memcpy, which dominates the cost of operations on a few limbs.
+inline void copy_bytes(void* destination, const void* source, size_t bytes)
+{
+    if (bytes <= 32) {
+        unsigned char* d = static_cast<unsigned char*>(destination);
+        const unsigned char* s = static_cast<const unsigned char*>(source);
+        size_t i = 0;
+        for (; i + 8 <= bytes; i += 8)
+            std::memcpy(d + i, s + i, 8);
+        for (; i < bytes; i += 4)
+            std::memcpy(d + i, s + i, 4);
+    } else {
+        std::memcpy(destination, source, bytes);
+    }
+}
+
 inline u32 fill_of(const u32* p, int n) { return (p[n - 1] & SIGN_BIT) ? ALL_ONES : 0u; }
 
 // Limb i of a value, sign-extended beyond its limbs.
@@ -105,33 +164,66 @@ int trimmed_count(const u32* p, int n)
     return n;
 }
 
-// -1, 0 or 1 as the signed value a compares with b.
+// -1, 0 or 1 as the signed value a compares with b. With equal signs the
+// limbs order as unsigned numbers, the shorter one sign-extended.
 int compare_signed(const u32* a, int na, const u32* b, int nb)
 {
     const bool neg_a = (a[na - 1] & SIGN_BIT) != 0;
     const bool neg_b = (b[nb - 1] & SIGN_BIT) != 0;
     if (neg_a != neg_b)
         return neg_a ? -1 : 1;
-    for (int i = std::max(na, nb) - 1; i >= 0; --i) {
-        const u32 x = limb_at(a, na, i);
-        const u32 y = limb_at(b, nb, i);
+    const u32 fill = neg_a ? ALL_ONES : 0u;
+    for (int i = na - 1; i >= nb; --i)
+        if (a[i] != fill)
+            return a[i] < fill ? -1 : 1;
+    for (int i = nb - 1; i >= na; --i)
+        if (b[i] != fill)
+            return fill < b[i] ? -1 : 1;
+    // Two limbs per step from the top.
+    int i = std::min(na, nb) - 1;
+    for (; i >= 1; i -= 2) {
+        const u64 x = load_pair(a + i - 1);
+        const u64 y = load_pair(b + i - 1);
         if (x != y)
             return x < y ? -1 : 1;
     }
+    if (i == 0 && a[0] != b[0])
+        return a[0] < b[0] ? -1 : 1;
     return 0;
 }
 
 // out[0..n] = a + b (or a - b) over n + 1 limbs, n = max(na, nb): exact.
 void add_limbs(u32* out, const u32* a, int na, const u32* b, int nb, bool subtract)
 {
-    const int n = std::max(na, nb);
     const u32 flip = subtract ? ALL_ONES : 0u;
+    const u32 fill_a = fill_of(a, na);
+    const u32 fill_b = fill_of(b, nb) ^ flip;
+    const int m = std::min(na, nb);
+    const int n = std::max(na, nb);
     u64 carry = subtract ? 1 : 0;
-    for (int i = 0; i <= n; ++i) {
-        const u64 sum = static_cast<u64>(limb_at(a, na, i)) + (limb_at(b, nb, i) ^ flip) + carry;
+    int i = 0;
+    // Two limbs per step over the common part: one 64-bit addition each.
+    const u64 flip2 = subtract ? ~static_cast<u64>(0) : 0u;
+    unsigned char carry_bit = static_cast<unsigned char>(carry);
+    for (; i + 1 < m; i += 2)
+        store_pair(out + i, add_with_carry(load_pair(a + i), load_pair(b + i) ^ flip2, &carry_bit));
+    carry = carry_bit;
+    for (; i < m; ++i) {
+        const u64 sum = static_cast<u64>(a[i]) + (b[i] ^ flip) + carry;
         out[i] = static_cast<u32>(sum);
         carry = sum >> 32;
     }
+    for (; i < na; ++i) {
+        const u64 sum = static_cast<u64>(a[i]) + fill_b + carry;
+        out[i] = static_cast<u32>(sum);
+        carry = sum >> 32;
+    }
+    for (; i < nb; ++i) {
+        const u64 sum = static_cast<u64>(fill_a) + (b[i] ^ flip) + carry;
+        out[i] = static_cast<u32>(sum);
+        carry = sum >> 32;
+    }
+    out[n] = static_cast<u32>(fill_a + fill_b + carry);
 }
 
 // Two's complement negation in place over n limbs (no growth).
@@ -151,31 +243,46 @@ size_t pack_magnitude(const u32* p, int n, u64* out, bool* negative)
 {
     const bool neg = (p[n - 1] & SIGN_BIT) != 0;
     *negative = neg;
-    const size_t words = (static_cast<size_t>(n) + 1) / 2;
     if (!neg) {
-        for (size_t w = 0; w < words; ++w) {
+        // Zero top limbs are dropped from the source, so the words just
+        // written are never read back (a read right behind the copy would
+        // stall on store forwarding).
+        while (n > 0 && p[n - 1] == 0)
+            --n;
+        const size_t count = (static_cast<size_t>(n) + 1) / 2;
+        if (count == 0)
+            return 0;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // The limbs already lie in memory as 64-bit words.
+        out[count - 1] = 0;
+        copy_bytes(out, p, static_cast<size_t>(n) * sizeof(u32));
+#else
+        for (size_t w = 0; w < count; ++w) {
             const size_t i = 2 * w;
             const u64 lo = p[i];
             const u64 hi = i + 1 < static_cast<size_t>(n) ? p[i + 1] : 0u;
             out[w] = lo | (hi << 32);
         }
-    } else {
-        u64 carry = 1;
-        for (size_t w = 0; w < words; ++w) {
-            const size_t i = 2 * w;
-            u64 lo = static_cast<u64>(static_cast<u32>(~p[i])) + carry;
-            carry = lo >> 32;
-            u64 hi = 0;
-            if (i + 1 < static_cast<size_t>(n)) {
-                hi = static_cast<u64>(static_cast<u32>(~p[i + 1])) + carry;
-                carry = hi >> 32;
-            }
-            out[w] = static_cast<u32>(lo) | (static_cast<u64>(static_cast<u32>(hi)) << 32);
-        }
+#endif
+        return count;
     }
-    size_t count = words;
-    while (count > 0 && out[count - 1] == 0)
-        --count;
+    const size_t words = (static_cast<size_t>(n) + 1) / 2;
+    u64 carry = 1;
+    size_t count = 0;
+    for (size_t w = 0; w < words; ++w) {
+        const size_t i = 2 * w;
+        const u64 lo = static_cast<u64>(static_cast<u32>(~p[i])) + carry;
+        carry = lo >> 32;
+        u64 hi = 0;
+        if (i + 1 < static_cast<size_t>(n)) {
+            hi = static_cast<u64>(static_cast<u32>(~p[i + 1])) + carry;
+            carry = hi >> 32;
+        }
+        const u64 word = static_cast<u32>(lo) | (static_cast<u64>(static_cast<u32>(hi)) << 32);
+        out[w] = word;
+        if (word != 0)
+            count = w + 1;
+    }
     return count;
 }
 
@@ -199,6 +306,21 @@ u64 addmul_1(u64* r, const u64* a, size_t n, u64 m)
         const u128 t = static_cast<u128>(a[i]) * m + r[i] + carry;
         r[i] = static_cast<u64>(t);
         carry = static_cast<u64>(t >> 64);
+    }
+    return carry;
+}
+
+// r[0..n) -= a[0..n) * m; returns the word still to subtract above r.
+// The borrow folds into the product's carry, which cannot overflow.
+u64 submul_1(u64* r, const u64* a, size_t n, u64 m)
+{
+    u64 carry = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const u128 p = static_cast<u128>(a[i]) * m + carry;
+        const u64 low = static_cast<u64>(p);
+        const u64 x = r[i];
+        r[i] = x - low;
+        carry = static_cast<u64>(p >> 64) + (x < low);
     }
     return carry;
 }
@@ -251,6 +373,30 @@ u64 sub_from(u64* r, size_t n, const u64* a, size_t m)
     return borrow;
 }
 
+// Column by column with a three-word accumulator: no partial row is stored
+// and reloaded, which wins for short operands.
+void mul_comba(u64* r, const u64* a, size_t na, const u64* b, size_t nb)
+{
+    u64 c0 = 0, c1 = 0, c2 = 0;
+    const size_t columns = na + nb - 1;
+    for (size_t k = 0; k < columns; ++k) {
+        const size_t first = k >= nb ? k - nb + 1 : 0;
+        const size_t last = std::min(k, na - 1);
+        for (size_t i = first; i <= last; ++i) {
+            const u128 p = static_cast<u128>(a[i]) * b[k - i];
+            const u128 t = ((static_cast<u128>(c1) << 64) | c0) + p;
+            c2 += t < p;
+            c0 = static_cast<u64>(t);
+            c1 = static_cast<u64>(t >> 64);
+        }
+        r[k] = c0;
+        c0 = c1;
+        c1 = c2;
+        c2 = 0;
+    }
+    r[columns] = c0;
+}
+
 void mul_schoolbook(u64* r, const u64* a, size_t na, const u64* b, size_t nb)
 {
     // The longer operand runs in the inner loop.
@@ -271,8 +417,15 @@ void mul_words(u64* r, const u64* a, size_t na, const u64* b, size_t nb)
         std::swap(a, b);
         std::swap(na, nb);
     }
+    if (nb == 1) {
+        r[na] = mul_1(r, a, na, b[0], 0);
+        return;
+    }
     if (nb < KARATSUBA_THRESHOLD) {
-        mul_schoolbook(r, a, na, b, nb);
+        if (nb <= COMBA_LIMIT)
+            mul_comba(r, a, na, b, nb);
+        else
+            mul_schoolbook(r, a, na, b, nb);
         return;
     }
     if (na >= 2 * nb) {
@@ -322,13 +475,28 @@ int leading_zeros(u64 x) { return __builtin_clzll(x); }
 // floor((2^128 - 1) / d) - 2^64 for a normalised d (top bit set).
 u64 reciprocal(u64 d)
 {
+#if defined(__x86_64__)
+    // One hardware 128-by-64 division; ~d < d, so the quotient fits.
+    u64 quotient, remainder;
+    __asm__("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(~static_cast<u64>(0)), "d"(~d), "rm"(d));
+    return quotient;
+#else
     const u128 numerator = (static_cast<u128>(~d) << 64) | ~static_cast<u64>(0);
     return static_cast<u64>(numerator / d);
+#endif
 }
 
 // Divides (nh:nl) by a normalised d with nh < d, using its reciprocal v:
 // two multiplications instead of a hardware division.
-inline u64 div_2by1(u64 nh, u64 nl, u64 d, u64 v, u64* remainder)
+struct QUOTIENT_REMAINDER
+{
+    u64 q;
+    u64 r;
+};
+
+// The remainder comes back by value so that it stays in a register across
+// the loop that chains it into the next step.
+inline QUOTIENT_REMAINDER div_2by1(u64 nh, u64 nl, u64 d, u64 v)
 {
     u128 q = static_cast<u128>(v) * nh;
     q += (static_cast<u128>(nh) << 64) | nl;
@@ -343,8 +511,7 @@ inline u64 div_2by1(u64 nh, u64 nl, u64 d, u64 v, u64* remainder)
         ++q1;
         r -= d;
     }
-    *remainder = r;
-    return q1;
+    return {q1, r};
 }
 
 // q[0..n) = u[0..n) / d, returns the remainder; d != 0, q may be u.
@@ -355,8 +522,11 @@ u64 divrem_1(u64* q, const u64* u, size_t n, u64 d)
     const u64 v = reciprocal(dn);
     if (s == 0) {
         u64 r = 0;
-        for (size_t i = n; i-- > 0;)
-            q[i] = div_2by1(r, u[i], dn, v, &r);
+        for (size_t i = n; i-- > 0;) {
+            const QUOTIENT_REMAINDER step = div_2by1(r, u[i], dn, v);
+            q[i] = step.q;
+            r = step.r;
+        }
         return r;
     }
     // Dividing u << s by d << s gives the same quotient and the remainder
@@ -364,7 +534,9 @@ u64 divrem_1(u64* q, const u64* u, size_t n, u64 d)
     u64 r = u[n - 1] >> (64 - s);
     for (size_t i = n; i-- > 0;) {
         const u64 nl = (u[i] << s) | (i > 0 ? u[i - 1] >> (64 - s) : 0);
-        q[i] = div_2by1(r, nl, dn, v, &r);
+        const QUOTIENT_REMAINDER step = div_2by1(r, nl, dn, v);
+        q[i] = step.q;
+        r = step.r;
     }
     return r >> s;
 }
@@ -406,9 +578,9 @@ void divrem_knuth(u64* q, u64* r, const u64* u, size_t m, const u64* v, size_t n
             qhat = ~static_cast<u64>(0);
             rhat = (static_cast<u128>(un[j + n]) << 64 | un[j + n - 1]) - static_cast<u128>(qhat) * vtop;
         } else {
-            u64 r64;
-            qhat = div_2by1(un[j + n], un[j + n - 1], vtop, inverse, &r64);
-            rhat = r64;
+            const QUOTIENT_REMAINDER step = div_2by1(un[j + n], un[j + n - 1], vtop, inverse);
+            qhat = step.q;
+            rhat = step.r;
         }
         while ((rhat >> 64) == 0
                && static_cast<u128>(qhat) * vnext > ((rhat << 64) | un[j + n - 2])) {
@@ -416,34 +588,14 @@ void divrem_knuth(u64* q, u64* r, const u64* u, size_t m, const u64* v, size_t n
             rhat += vtop;
         }
         // D4: subtract q̂ times the divisor from the running remainder.
-        u64 mul_carry = 0;
-        u64 borrow = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const u128 p = static_cast<u128>(qhat) * vn[i] + mul_carry;
-            mul_carry = static_cast<u64>(p >> 64);
-            const u64 pl = static_cast<u64>(p);
-            const u64 x = un[i + j];
-            const u64 d1 = x - pl;
-            const u64 b1 = x < pl;
-            un[i + j] = d1 - borrow;
-            borrow = b1 | (d1 < borrow);
-        }
-        const u64 top = un[j + n];
-        const u64 t1 = top - mul_carry;
-        const u64 b1 = top < mul_carry;
-        un[j + n] = t1 - borrow;
-        const bool went_negative = b1 | (t1 < borrow);
+        const u64 owed = submul_1(un + j, vn, n, qhat);
+        const bool went_negative = un[j + n] < owed;
+        un[j + n] -= owed;
         // D5, D6: a q̂ one too large left the remainder negative; add the
         // divisor back once.
         if (went_negative) {
             --qhat;
-            u64 carry = 0;
-            for (size_t i = 0; i < n; ++i) {
-                const u128 t = static_cast<u128>(un[i + j]) + vn[i] + carry;
-                un[i + j] = static_cast<u64>(t);
-                carry = static_cast<u64>(t >> 64);
-            }
-            un[j + n] += carry;
+            un[j + n] += add_n(un + j, un + j, vn, n);
         }
         q[j] = qhat;
     }
@@ -552,7 +704,7 @@ void HOLVA_BIG_INT::auto_resize()
 
 void HOLVA_BIG_INT::set_limbs(const uint32_t* limbs, int n)
 {
-    std::memcpy(prepare(n), limbs, static_cast<size_t>(n) * sizeof(u32));
+    copy_bytes(prepare(n), limbs, static_cast<size_t>(n) * sizeof(u32));
 }
 
 void HOLVA_BIG_INT::set_trimmed(const uint32_t* limbs, int n)
@@ -575,14 +727,10 @@ void HOLVA_BIG_INT::set_two_words(uint64_t lo, uint64_t hi)
 {
     const u32 limbs[4] = {static_cast<u32>(lo), static_cast<u32>(lo >> 32), static_cast<u32>(hi),
                           static_cast<u32>(hi >> 32)};
-    set_trimmed(limbs, 4);
-}
-
-int64_t HOLVA_BIG_INT::small_value() const
-{
-    if (get_array_size() == 1)
-        return static_cast<int32_t>(m_number_array_begin[0]);
-    return static_cast<int64_t>((static_cast<u64>(m_number_array_begin[1]) << 32) | m_number_array_begin[0]);
+    const int n = trimmed_count(limbs, 4);
+    u32* p = prepare(n);
+    for (int i = 0; i < n; ++i)
+        p[i] = limbs[i];
 }
 
 void HOLVA_BIG_INT::set_magnitude(const uint64_t* words, size_t count, bool negative)
@@ -613,13 +761,17 @@ void HOLVA_BIG_INT::set_magnitude(const uint64_t* words, size_t count, bool nega
     }
     const int n = checked_limbs(m + (extra ? 1 : 0));
     u32* p = prepare(n);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    copy_bytes(p, words, m * sizeof(u32));
+#else
     for (size_t i = 0; i < m; ++i)
         p[i] = static_cast<u32>(words[i / 2] >> (32 * (i % 2)));
+#endif
     if (extra)
         p[m] = 0;
+    // Sized exactly above, so the result is already in trimmed form.
     if (negative)
         negate_limbs(p, n);
-    auto_resize();
 }
 
 int HOLVA_BIG_INT::find_significant_bits() const
@@ -777,12 +929,6 @@ struct UNSIGNED_LIMBS
 };
 } // namespace
 
-bool HOLVA_BIG_INT::operator==(const HOLVA_BIG_INT& other) const { return compare(other) == 0; }
-bool HOLVA_BIG_INT::operator!=(const HOLVA_BIG_INT& other) const { return compare(other) != 0; }
-bool HOLVA_BIG_INT::operator<(const HOLVA_BIG_INT& other) const { return compare(other) < 0; }
-bool HOLVA_BIG_INT::operator<=(const HOLVA_BIG_INT& other) const { return compare(other) <= 0; }
-bool HOLVA_BIG_INT::operator>(const HOLVA_BIG_INT& other) const { return compare(other) > 0; }
-bool HOLVA_BIG_INT::operator>=(const HOLVA_BIG_INT& other) const { return compare(other) >= 0; }
 
 #define HOLVA_INT_COMPARE(op)                                                            \
     bool HOLVA_BIG_INT::operator op(int other) const                                     \
@@ -805,11 +951,26 @@ HOLVA_INT_COMPARE(>=)
 
 // --- arithmetic ------------------------------------------------------------------
 
-void HOLVA_BIG_INT::add(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
+void HOLVA_BIG_INT::add_or_subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, bool subtract)
 {
-    const int width = (a.m_bit_width == -1 || b.m_bit_width == -1)
-                          ? -1
-                          : saturate(static_cast<int64_t>(std::max(a.m_bit_width, b.m_bit_width)) + 1);
+    const int na = a.get_array_size();
+    const int nb = b.get_array_size();
+    const int n = checked_limbs(static_cast<u64>(std::max(na, nb)) + 1);
+    if (this != &a && this != &b && m_number_array && m_capacity >= n) {
+        // The heap block already fits the untrimmed sum: write it in place.
+        add_limbs(m_number_array, a.m_number_array_begin, na, b.m_number_array_begin, nb, subtract);
+        m_number_array_end = m_number_array_begin + n;
+        auto_resize();
+        return;
+    }
+    LIMB_SCRATCH out(n);
+    add_limbs(out.data(), a.m_number_array_begin, na, b.m_number_array_begin, nb, subtract);
+    set_trimmed(out.data(), n);
+}
+
+void HOLVA_BIG_INT::add_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
+{
+    const int width = sum_width(a.m_bit_width, b.m_bit_width);
     if (a.is_small() && b.is_small()) {
         const i128 sum = static_cast<i128>(a.small_value()) + b.small_value();
         if (sum >= INT64_MIN && sum <= INT64_MAX)
@@ -817,17 +978,12 @@ void HOLVA_BIG_INT::add(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
         else
             set_two_words(static_cast<u64>(sum), static_cast<u64>(sum >> 64));
     } else {
-        const int na = a.get_array_size();
-        const int nb = b.get_array_size();
-        const int n = checked_limbs(static_cast<u64>(std::max(na, nb)) + 1);
-        LIMB_SCRATCH out(n);
-        add_limbs(out.data(), a.m_number_array_begin, na, b.m_number_array_begin, nb, false);
-        set_trimmed(out.data(), n);
+        add_or_subtract(a, b, false);
     }
     m_bit_width = width;
 }
 
-void HOLVA_BIG_INT::subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
+void HOLVA_BIG_INT::subtract_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 {
     if (a.is_small() && b.is_small()) {
         const i128 diff = static_cast<i128>(a.small_value()) - b.small_value();
@@ -836,18 +992,13 @@ void HOLVA_BIG_INT::subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
         else
             set_two_words(static_cast<u64>(diff), static_cast<u64>(diff >> 64));
     } else {
-        const int na = a.get_array_size();
-        const int nb = b.get_array_size();
-        const int n = checked_limbs(static_cast<u64>(std::max(na, nb)) + 1);
-        LIMB_SCRATCH out(n);
-        add_limbs(out.data(), a.m_number_array_begin, na, b.m_number_array_begin, nb, true);
-        set_trimmed(out.data(), n);
+        add_or_subtract(a, b, true);
     }
     // The difference adds the negation of b, which is unsized.
     m_bit_width = -1;
 }
 
-void HOLVA_BIG_INT::multiply(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
+void HOLVA_BIG_INT::multiply_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 {
     const int width = (a.m_bit_width == -1 || b.m_bit_width == -1)
                           ? -1
@@ -953,6 +1104,18 @@ bool HOLVA_BIG_INT::modulus(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
     if (a.is_small() && b.is_small()) {
         const i128 r = static_cast<i128>(a.small_value()) % b.small_value();
         set_int64(static_cast<int64_t>(r));
+    } else if (b.get_array_size() == 1 || (b.get_array_size() == 2 && b.m_number_array_begin[1] == 0)) {
+        // A divisor of at most 32 significant bits: one pass, and only the
+        // remainder is kept.
+        const int64_t divisor = b.get_array_size() == 1 ? static_cast<int32_t>(b.m_number_array_begin[0])
+                                                        : static_cast<int64_t>(b.m_number_array_begin[0]);
+        const int na = a.get_array_size();
+        WORD_SCRATCH words((static_cast<size_t>(na) + 1) / 2);
+        bool negative;
+        const size_t k = pack_magnitude(a.m_number_array_begin, na, words.data(), &negative);
+        const int64_t r =
+            k == 0 ? 0 : static_cast<int64_t>(divrem_1(words.data(), words.data(), k, divisor < 0 ? -divisor : divisor));
+        set_int64(negative ? -r : r);
     } else {
         divide_magnitudes(a, b, nullptr, this);
     }
@@ -982,6 +1145,13 @@ void HOLVA_BIG_INT::exponentiate(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
         throw std::bad_alloc();
     const u64 e = static_cast<u64>(b.m_number_array_begin[0])
                   | (nb > 1 ? static_cast<u64>(b.m_number_array_begin[1]) << 32 : 0);
+    // |a|^e has more than (bits(|a|) - 1) * e bits: refuse at once what no
+    // limb count could hold.
+    HOLVA_BIG_INT magnitude;
+    magnitude.abs(a);
+    const u64 floor_bits = static_cast<u64>(magnitude.find_significant_bits() - 1);
+    if (floor_bits != 0 && e > 32 * static_cast<u64>(INT_MAX) / floor_bits)
+        throw std::bad_alloc();
     const HOLVA_BIG_INT base(a);
     HOLVA_BIG_INT power(1);
     // Left to right over the exponent's bits: square, and multiply by the
@@ -1008,9 +1178,18 @@ void HOLVA_BIG_INT::log2(const HOLVA_BIG_INT& operand)
 
 void HOLVA_BIG_INT::negate(const HOLVA_BIG_INT& a)
 {
-    if (&a != this)
-        set_limbs(a.m_number_array_begin, a.get_array_size());
-    negate();
+    if (&a == this) {
+        negate();
+    } else {
+        // One sign limb more than a holds is always enough for -a.
+        const int n = a.get_array_size();
+        const int total = checked_limbs(static_cast<u64>(n) + 1);
+        LIMB_SCRATCH out(total);
+        copy_bytes(out.data(), a.m_number_array_begin, n * sizeof(u32));
+        out[n] = fill_of(a.m_number_array_begin, n);
+        negate_limbs(out.data(), total);
+        set_trimmed(out.data(), total);
+    }
     m_bit_width = -1;
 }
 
@@ -1024,13 +1203,11 @@ void HOLVA_BIG_INT::negate()
             set_int64(-value);
         return;
     }
-    const int n = get_array_size();
-    const bool was_negative = is_negative();
-    negate_limbs(m_number_array_begin, n);
-    // Only the most negative value of n limbs stays negative: its
-    // magnitude needs one more limb.
-    if (was_negative && is_negative())
-        push_back(0);
+    // Only the most negative value of n limbs has a magnitude that needs one
+    // more limb; the limb comes first, so a failed allocation changes nothing.
+    if (back() == SIGN_BIT)
+        push_back(ALL_ONES);
+    negate_limbs(m_number_array_begin, get_array_size());
     auto_resize();
 }
 
@@ -1052,12 +1229,13 @@ void HOLVA_BIG_INT::increment()
             set_int64(value + 1);
         return;
     }
-    const bool was_negative = is_negative();
+    // A top limb that could carry into the sign gets its sign limb first, so
+    // a failed allocation leaves the value as it was.
+    if (back() == 0x7FFFFFFFu)
+        push_back(0);
     for (u32* p = m_number_array_begin; p != m_number_array_end; ++p)
         if (++*p != 0)
             break;
-    if (!was_negative && is_negative())
-        push_back(0);
     auto_resize();
 }
 
@@ -1071,57 +1249,53 @@ void HOLVA_BIG_INT::decrement()
             set_int64(value - 1);
         return;
     }
-    const bool was_negative = is_negative();
+    if (back() == SIGN_BIT)
+        push_back(ALL_ONES);
     for (u32* p = m_number_array_begin; p != m_number_array_end; ++p)
         if ((*p)-- != 0)
             break;
-    if (was_negative && !is_negative())
-        push_back(ALL_ONES);
     auto_resize();
 }
 
 // --- shifts ----------------------------------------------------------------------
 
-void HOLVA_BIG_INT::shift_left_bits(uint64_t n)
+void HOLVA_BIG_INT::shift_left_from(const uint32_t* p, int size, uint64_t n)
 {
     // Shifting n times by one bit doubles the value n times and trims after
     // every step: the result is the exact product in trimmed form.
-    if (n == 0)
-        return;
-    if (is_zero()) {
-        prepare(1)[0] = 0;
-        return;
-    }
-    const int size = get_array_size();
-    const u64 limb_shift = n / 32;
+    const int total = checked_limbs(static_cast<u64>(size) + n / 32 + 1);
+    const size_t limb_shift = static_cast<size_t>(n / 32);
     const int bit_shift = static_cast<int>(n % 32);
-    const int total = checked_limbs(static_cast<u64>(size) + limb_shift + 1);
-    const u32* p = m_number_array_begin;
     const u32 fill = fill_of(p, size);
-    LIMB_SCRATCH out(total);
-    u32* r = out.data();
+    // Straight into a heap block that already fits, unless the source is
+    // this object's own storage; otherwise through scratch.
+    const bool direct = p != m_number_array_begin && m_number_array && m_capacity >= total;
+    LIMB_SCRATCH out(direct ? 0 : total);
+    u32* r = direct ? m_number_array : out.data();
     std::memset(r, 0, limb_shift * sizeof(u32));
     if (bit_shift == 0) {
         std::memcpy(r + limb_shift, p, size * sizeof(u32));
         r[total - 1] = fill;
     } else {
-        u32 carry = 0;
-        for (int i = 0; i < size; ++i) {
-            r[limb_shift + i] = (p[i] << bit_shift) | carry;
-            carry = p[i] >> (32 - bit_shift);
-        }
-        r[total - 1] = carry | (fill << bit_shift);
+        // Each output limb from two neighbouring input limbs, with no value
+        // carried from one step to the next (so the loop vectorises).
+        u32* q = r + limb_shift;
+        q[0] = p[0] << bit_shift;
+        for (int i = 1; i < size; ++i)
+            q[i] = (p[i] << bit_shift) | (p[i - 1] >> (32 - bit_shift));
+        r[total - 1] = (p[size - 1] >> (32 - bit_shift)) | (fill << bit_shift);
     }
-    set_trimmed(r, total);
+    if (direct) {
+        m_number_array_end = m_number_array_begin + total;
+        auto_resize();
+    } else {
+        set_trimmed(r, total);
+    }
 }
 
-void HOLVA_BIG_INT::shift_right_bits(uint64_t n)
+void HOLVA_BIG_INT::shift_right_from(const uint32_t* p, int size, uint64_t n)
 {
     // Repeated halving rounds toward minus infinity: an arithmetic shift.
-    if (n == 0)
-        return;
-    const int size = get_array_size();
-    const u32* p = m_number_array_begin;
     const u32 fill = fill_of(p, size);
     const u64 limb_shift = n / 32;
     if (limb_shift >= static_cast<u64>(size)) {
@@ -1130,20 +1304,39 @@ void HOLVA_BIG_INT::shift_right_bits(uint64_t n)
     }
     const int bit_shift = static_cast<int>(n % 32);
     const int total = size - static_cast<int>(limb_shift);
-    LIMB_SCRATCH out(total);
-    u32* r = out.data();
-    for (int i = 0; i < total; ++i) {
-        const u32 low = p[i + limb_shift];
-        const u32 high = i + 1 < total ? p[i + 1 + limb_shift] : fill;
-        r[i] = bit_shift == 0 ? low : (low >> bit_shift) | (high << (32 - bit_shift));
+    const u32* source = p + limb_shift;
+    const bool direct = p != m_number_array_begin && m_number_array && m_capacity >= total;
+    LIMB_SCRATCH out(direct ? 0 : total);
+    u32* r = direct ? m_number_array : out.data();
+    if (bit_shift == 0) {
+        std::memcpy(r, source, total * sizeof(u32));
+    } else {
+        for (int i = 0; i + 1 < total; ++i)
+            r[i] = (source[i] >> bit_shift) | (source[i + 1] << (32 - bit_shift));
+        r[total - 1] = (source[total - 1] >> bit_shift) | (fill << (32 - bit_shift));
     }
-    set_trimmed(r, total);
+    if (direct) {
+        m_number_array_end = m_number_array_begin + total;
+        auto_resize();
+    } else {
+        set_trimmed(r, total);
+    }
 }
 
-void HOLVA_BIG_INT::shift_left() { shift_left_bits(1); }
-void HOLVA_BIG_INT::shift_right() { shift_right_bits(1); }
-void HOLVA_BIG_INT::shift_left(unsigned int n) { shift_left_bits(n); }
-void HOLVA_BIG_INT::shift_right(unsigned int n) { shift_right_bits(n); }
+void HOLVA_BIG_INT::shift_left() { shift_left_from(m_number_array_begin, get_array_size(), 1); }
+void HOLVA_BIG_INT::shift_right() { shift_right_from(m_number_array_begin, get_array_size(), 1); }
+
+void HOLVA_BIG_INT::shift_left(unsigned int n)
+{
+    if (n != 0)
+        shift_left_from(m_number_array_begin, get_array_size(), n);
+}
+
+void HOLVA_BIG_INT::shift_right(unsigned int n)
+{
+    if (n != 0)
+        shift_right_from(m_number_array_begin, get_array_size(), n);
+}
 
 namespace {
 // A non-negative count as 64 bits; false when it needs more.
@@ -1168,7 +1361,8 @@ void HOLVA_BIG_INT::shift_left(const HOLVA_BIG_INT& n)
         prepare(1)[0] = 0;
         return;
     }
-    shift_left_bits(count);
+    if (count != 0)
+        shift_left_from(m_number_array_begin, get_array_size(), count);
 }
 
 void HOLVA_BIG_INT::shift_right(const HOLVA_BIG_INT& n)
@@ -1177,7 +1371,8 @@ void HOLVA_BIG_INT::shift_right(const HOLVA_BIG_INT& n)
     u64 count;
     if (!count_to_u64(n.m_number_array_begin, n.get_array_size(), &count))
         count = ~static_cast<u64>(0); // shifts every limb out: the sign fill is left
-    shift_right_bits(count);
+    if (count != 0)
+        shift_right_from(m_number_array_begin, get_array_size(), count);
 }
 
 void HOLVA_BIG_INT::shift_left(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& n)
@@ -1199,14 +1394,25 @@ void HOLVA_BIG_INT::shift_right(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& n)
 
 void HOLVA_BIG_INT::shift_left(const HOLVA_BIG_INT& a, unsigned int n)
 {
-    assign(a);
-    shift_left_bits(n);
+    // Straight from a's limbs: the same result as copying a and shifting it.
+    if (n == 0) {
+        assign(a);
+        return;
+    }
+    const int width = a.m_bit_width;
+    shift_left_from(a.m_number_array_begin, a.get_array_size(), n);
+    m_bit_width = width;
 }
 
 void HOLVA_BIG_INT::shift_right(const HOLVA_BIG_INT& a, unsigned int n)
 {
-    assign(a);
-    shift_right_bits(n);
+    if (n == 0) {
+        assign(a);
+        return;
+    }
+    const int width = a.m_bit_width;
+    shift_right_from(a.m_number_array_begin, a.get_array_size(), n);
+    m_bit_width = width;
 }
 
 // --- bitwise -------------------------------------------------------------------------
@@ -1512,6 +1718,23 @@ void HOLVA_BIG_INT::convert_to_decimal(std::string* output) const
 {
     HOLVA_ASSERT(output != NULL);
     output->clear();
+    if (is_small()) {
+        // Up to 64 bits: the digits come straight from one machine word.
+        const int64_t value = small_value();
+        u64 magnitude = value < 0 ? 0 - static_cast<u64>(value) : static_cast<u64>(value);
+        char digits[21];
+        int k = 21;
+        do {
+            const unsigned decimal_digit = static_cast<unsigned>(magnitude % 10);
+            HOLVA_ASSERT(decimal_digit <= 9);
+            digits[--k] = static_cast<char>('0' + decimal_digit);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0)
+            digits[--k] = '-';
+        output->assign(digits + k, digits + 21);
+        return;
+    }
     const int n = get_array_size();
     WORD_SCRATCH buffer((static_cast<size_t>(n) + 1) / 2);
     u64* w = buffer.data();
