@@ -25,10 +25,12 @@ std::vector<MSG_LOG_ENTRY>& mutable_log()
     return log;
 }
 
+// Never destroyed: libraries send debug lines from their own static
+// destructors, which may run after this one would have.
 std::vector<MSG_DEBUG_ENTRY>& mutable_debug_log()
 {
-    static std::vector<MSG_DEBUG_ENTRY> log;
-    return log;
+    static std::vector<MSG_DEBUG_ENTRY>* log = new std::vector<MSG_DEBUG_ENTRY>;
+    return *log;
 }
 
 bool& echo_flag()
@@ -73,10 +75,11 @@ std::map<std::string, int> levels_from_environment()
     return levels;
 }
 
+// Never destroyed, for the same reason as the debug log.
 std::map<std::string, int>& debug_levels()
 {
-    static std::map<std::string, int> levels = levels_from_environment();
-    return levels;
+    static std::map<std::string, int>* levels = new std::map<std::string, int>(levels_from_environment());
+    return *levels;
 }
 
 std::string vformat(const char* format, va_list args)
