@@ -3,17 +3,27 @@
 // synthesis-as-a-service singleton.
 #pragma once
 
+#include "acf.h"
+#include "cdb_snaw.h"
+#include "dev.h"
 #include "dms.h"
+#include "fio.h"
+#include "gtn.h"
+#include "hdb.h"
 #include "msg.h"
 
 #include <boost/signals2/connection.hpp>
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
 class DDM_DB;
+class DDM_MODULE;
 class HOLVA_ENTITY;
 class HOLVA_SRC_FILE;
 class HOLVA_HDB_ENTITY;
@@ -86,6 +96,91 @@ public:
     // Read-only view of the registry, for drivers' checks and tests.
     static const HOLVA_WRAPPERS& get_wrappers() { return m_Wrps; }
 
+    // --- Design lookup and source files -----------------------------------
+    // Each runs on the road the DDM flow switch selects at the call. Results
+    // are wrappers owned by the registry; null or empty means not found.
+
+    // library empty: any library. On the HDB road the namespace is the
+    // compiler facade's.
+    static HOLVA_ENTITY* get_entity(const std::string& name, const std::string& library, bool case_sensitive);
+    // Every design unit (unique: one per unit, DDM road only), leaving out
+    // units defined in settings files and units without a source file.
+    static std::vector<HOLVA_ENTITY*> get_all_entities(HDB_NAMESPACE* ns, bool unique);
+    // Every source file except settings files. Empty on the DDM road while
+    // the design has no DDM database.
+    static std::vector<HOLVA_SRC_FILE*> get_all_source_files(HDB_NAMESPACE* ns, bool unique);
+    // The unit and the file of a DDM module, whatever the flow.
+    static HOLVA_ENTITY* get_holva_entity(const DDM_MODULE* module);
+    static HOLVA_SRC_FILE* get_holva_source_file(DDM_MODULE* module);
+    // The file of the name in the library, else in any library.
+    static HOLVA_SRC_FILE* source_file_exists(HDB_NAMESPACE* ns, const std::string& file_name, const char* library);
+    // Adds a file (or finds the database's own) and always wraps it anew.
+    static HOLVA_SRC_FILE* create_and_add_source_file(HDB_NAMESPACE* ns, const FIO_PATH& path, FIO_FILE_TYPE type,
+                                                      const std::string& unmodified_name, const char* library,
+                                                      const char* owner,
+                                                      HDB_GEN_ENUM_FLAG<HDB_SOURCE_FILE::FLAG_ENUM, unsigned int> flags);
+    static HOLVA_SRC_FILE* create_and_add_source_file(HDB_NAMESPACE* ns, const char* file_name,
+                                                      HDB_SOURCE_FILE::TYPE type, const char* library);
+
+    // --- Global and entity assignments ------------------------------------
+    // Absent assignments give the caller's default. The section plays no
+    // part on the DDM road.
+
+    static bool get_global_bool_assignment(ACF_VARIABLE_TYPE_ENUM variable, bool default_value,
+                                           ACF_SECTION_TYPE_ENUM section = ACF_SECTION_GLOBAL);
+    static int get_global_int_assignment(ACF_VARIABLE_TYPE_ENUM variable, int default_value,
+                                         ACF_SECTION_TYPE_ENUM section = ACF_SECTION_GLOBAL);
+    static ACF_ENUM_VALUE_ENUM get_global_enum_assignment(ACF_VARIABLE_TYPE_ENUM variable,
+                                                          ACF_ENUM_VALUE_ENUM default_value,
+                                                          ACF_SECTION_TYPE_ENUM section = ACF_SECTION_GLOBAL);
+    static std::string get_global_string_assignment(ACF_VARIABLE_TYPE_ENUM variable, std::string default_value,
+                                                    ACF_SECTION_TYPE_ENUM section = ACF_SECTION_GLOBAL);
+    static std::string get_global_assignment_as_string(ACF_VARIABLE_TYPE_ENUM variable, std::string default_value,
+                                                       ACF_SECTION_TYPE_ENUM section = ACF_SECTION_GLOBAL);
+    // Appends every value (and origin) of the variable; out is not cleared.
+    static void get_global_multi_string_assignment(ACF_VARIABLE_TYPE_ENUM variable, std::vector<std::string>& out);
+    static void get_global_multi_string_assignment_to_origin_map(
+        ACF_VARIABLE_TYPE_ENUM variable, std::vector<std::pair<std::string, std::string>>& out);
+    // True also when the variable was never assigned.
+    static bool is_global_assignment_default_value(ACF_VARIABLE_TYPE_ENUM variable,
+                                                   ACF_SECTION_TYPE_ENUM section = ACF_SECTION_GLOBAL);
+
+    // The DDM entity assignments of the variable, whatever the flow; the
+    // list stays the cache's.
+    static const std::vector<GTN_ASGN_CACHE::ASGN_INFO>& get_asgn_infos_for_entity_assignment(
+        ACF_VARIABLE_TYPE_ENUM variable, const std::string& entity_name, bool case_sensitive);
+    static bool entity_has_string_assignment(ACF_VARIABLE_TYPE_ENUM variable, const std::string& entity_name,
+                                             bool case_sensitive, HDB_NAMESPACE* ns);
+    static std::string get_entity_string_assignment(ACF_VARIABLE_TYPE_ENUM variable, const std::string& entity_name,
+                                                    bool case_sensitive, std::string default_value,
+                                                    HDB_NAMESPACE* ns);
+    // out[value] = origin for each assignment in order; later ones win.
+    static void get_entity_string_assignments_and_origins(ACF_VARIABLE_TYPE_ENUM variable,
+                                                          const std::string& entity_name, bool case_sensitive,
+                                                          std::map<std::string, std::string>& out, HDB_NAMESPACE* ns);
+
+    // Global writers (DDM flow only).
+    static void add_global_bool_assignment_with_properties(ACF_VARIABLE_TYPE_ENUM variable, bool value,
+                                                           const std::map<std::string, std::string>& properties,
+                                                           bool apply);
+    static void add_global_string_assignment_with_arguments(ACF_VARIABLE_TYPE_ENUM variable, std::string value,
+                                                            const std::map<std::string, std::string>& arguments,
+                                                            bool mark, bool apply);
+    static void modify_existing_string_assignment_with_arguments(ACF_VARIABLE_TYPE_ENUM variable,
+                                                                 const std::map<std::string, std::string>& arguments);
+
+    // An instance or module assignment on a hierarchy target, in the
+    // database the gate-netlist layer works on.
+    static void create_new_assignment(CDB_SNAW::TARGET target, ACF_SECTION_TYPE_ENUM section,
+                                      ACF_VARIABLE_TYPE_ENUM variable, std::string value, bool apply);
+
+    // Attaches the unit's source position to a message.
+    static void add_entity_location_to_msg(MSG_POST* post, HOLVA_ENTITY* entity);
+
+    static std::string get_device_name();
+    static void set_device_name(std::string name);
+    static DEV_FAMILY_ENUM get_base_family_enum();
+
 protected:
     static void register_ent_wrp(HOLVA_ENTITY* wrapper);
     static void register_sf_wrp(HOLVA_SRC_FILE* wrapper);
@@ -94,6 +189,8 @@ protected:
 
 private:
     static void on_ddm_handle_changed(DMS_DDM_HANDLE handle);
+    static HDB_SOURCE_COMPONENT* get_src_component_from_entity_name(const std::string& name, bool case_sensitive,
+                                                                    HDB_NAMESPACE* ns);
 
     friend class HOLVA_WRAPPERS;
     friend class HOLVA_SYNTH_AS_SERVICE;

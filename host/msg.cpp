@@ -385,6 +385,36 @@ void MSG_INTERNAL_ERROR::report(const char* condition, const char* module, const
     std::abort();
 }
 
+namespace {
+
+std::vector<MSG_INTERNAL_ERROR::RECORD>& recoverable_records()
+{
+    static std::vector<MSG_INTERNAL_ERROR::RECORD>* records = new std::vector<MSG_INTERNAL_ERROR::RECORD>;
+    return *records;
+}
+
+}  // namespace
+
+void MSG_INTERNAL_ERROR::report_recoverable(const char* condition, const char* module, const char* file, int line)
+{
+    recoverable_records().push_back(RECORD{condition ? condition : "", module ? module : "", file ? file : "", line});
+    std::string text = format_line(condition, module, file, line);
+    if (echo_flag()) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fflush(stderr);
+    }
+}
+
+const std::vector<MSG_INTERNAL_ERROR::RECORD>& MSG_INTERNAL_ERROR::recoverable_log()
+{
+    return recoverable_records();
+}
+
+void MSG_INTERNAL_ERROR::clear_recoverable_log()
+{
+    recoverable_records().clear();
+}
+
 MSG_INTERNAL_ERROR::HANDLER MSG_INTERNAL_ERROR::set_handler(HANDLER handler)
 {
     HANDLER previous = internal_error_handler();

@@ -4,6 +4,9 @@
 #include "holva_ddm_wrapper.h"
 #include "holva_utility.h"
 
+#include "holva_front_end.h"
+
+#include "cmp.h"
 #include "ddm.h"
 #include "gen.h"
 #include "gtn.h"
@@ -770,4 +773,618 @@ void HOLVA_GTN_SRC_FILE::set_include_files(const std::string& files)
 GTN_SOURCE_FILE* HOLVA_GTN_SRC_FILE::get_gtn_file()
 {
     return m_gtn_file;
+}
+
+// ---------------------------------------------------------------------------
+// Design lookup and source files
+
+namespace {
+
+// An existing wrapper of the object, else a new one (which registers itself).
+HOLVA_ENTITY* wrap(HDB_ENTITY* entity)
+{
+    if (HOLVA_ENTITY* found = HOLVA_DDM_WRAPPER::find_base_ent_wrp(entity))
+        return found;
+    return new HOLVA_HDB_ENTITY(entity);
+}
+
+HOLVA_ENTITY* wrap(GTN_ENTITY* entity)
+{
+    if (HOLVA_ENTITY* found = HOLVA_DDM_WRAPPER::find_base_ent_wrp(entity))
+        return found;
+    return new HOLVA_GTN_ENTITY(entity);
+}
+
+HOLVA_SRC_FILE* wrap(HDB_SOURCE_FILE* file)
+{
+    if (HOLVA_SRC_FILE* found = HOLVA_DDM_WRAPPER::find_base_sf_wrp(file))
+        return found;
+    return new HOLVA_HDB_SRC_FILE(file);
+}
+
+HOLVA_SRC_FILE* wrap(GTN_SOURCE_FILE* file)
+{
+    if (HOLVA_SRC_FILE* found = HOLVA_DDM_WRAPPER::find_base_sf_wrp(file))
+        return found;
+    return new HOLVA_GTN_SRC_FILE(file);
+}
+
+HDB_NAMESPACE* facade_namespace()
+{
+    CMP_FACADE* facade = KCU_FACADE_UTIL::get_instance().get_facade();
+    return facade ? facade->get_namespace() : nullptr;
+}
+
+// A unit without a source file has no name to test, so it is left out too.
+void append_unless_settings_file(std::vector<HOLVA_ENTITY*>& out, HOLVA_ENTITY* entity)
+{
+    HOLVA_SRC_FILE* file = entity->get_file();
+    if (file != nullptr && !is_ksf_file(file->get_filename()))
+        out.push_back(entity);
+}
+
+void append_unless_settings_file(std::vector<HOLVA_SRC_FILE*>& out, HOLVA_SRC_FILE* file)
+{
+    if (!is_ksf_file(file->get_filename()))
+        out.push_back(file);
+}
+
+}  // namespace
+
+HOLVA_ENTITY* HOLVA_DDM_WRAPPER::get_entity(const std::string& name, const std::string& library, bool case_sensitive)
+{
+    const char* lib = library.empty() ? nullptr : library.c_str();
+    if (m_ddm_flow) {
+        GTN_ENTITY* entity = GTN_ENTITY_MANAGER::get().find_entity(get_ddm_db(), name, case_sensitive, lib, nullptr);
+        return entity ? wrap(entity) : nullptr;
+    }
+    HDB_NAMESPACE* ns = facade_namespace();
+    if (ns == nullptr)
+        return nullptr;
+    std::vector<HDB_ENTITY*> candidates;
+    HDB_ENTITY* entity = ns->find_entity(name, true, lib, candidates);
+    if (entity == nullptr && !case_sensitive)
+        entity = ns->find_entity(name, false, lib, candidates);
+    return entity ? wrap(entity) : nullptr;
+}
+
+std::vector<HOLVA_ENTITY*> HOLVA_DDM_WRAPPER::get_all_entities(HDB_NAMESPACE* ns, bool unique)
+{
+    std::vector<HOLVA_ENTITY*> result;
+    if (m_ddm_flow) {
+        DDM_DB* db = get_ddm_db();
+        if (unique) {
+            for (GTN_ENTITY* entity : GTN_ENTITY_MANAGER::get().get_unique_entities(db))
+                append_unless_settings_file(result, wrap(entity));
+        } else {
+            for (GTN_ENTITY* entity : GTN_ENTITY_MANAGER::get().iter_entities(db))
+                append_unless_settings_file(result, wrap(entity));
+        }
+        return result;
+    }
+    if (ns == nullptr)
+        return result;
+    for (auto it = ns->begin_entity(), end = ns->end_entity(); it != end; ++it)
+        append_unless_settings_file(result, wrap(*it));
+    return result;
+}
+
+std::vector<HOLVA_SRC_FILE*> HOLVA_DDM_WRAPPER::get_all_source_files(HDB_NAMESPACE* ns, bool unique)
+{
+    std::vector<HOLVA_SRC_FILE*> result;
+    if (m_ddm_flow) {
+        DMS_DESIGN_HANDLE dms_design = m_dms_design;
+        if (!dms_design.ddm_db_available())
+            return result;
+        DDM_DB* db = get_ddm_db();
+        if (unique) {
+            for (GTN_SOURCE_FILE* file : GTN_SOURCE_FILE_MANAGER::get().get_unique_source_files(db))
+                append_unless_settings_file(result, wrap(file));
+        } else {
+            for (GTN_SOURCE_FILE* file : GTN_SOURCE_FILE_MANAGER::get().iter_source_files(db))
+                append_unless_settings_file(result, wrap(file));
+        }
+        return result;
+    }
+    if (ns == nullptr)
+        return result;
+    for (auto it = ns->begin_source_file(), end = ns->end_source_file(); it != end; ++it)
+        append_unless_settings_file(result, wrap(*it));
+    return result;
+}
+
+HOLVA_ENTITY* HOLVA_DDM_WRAPPER::get_holva_entity(const DDM_MODULE* module)
+{
+    GTN_ENTITY* entity = module ? module->get_entity() : nullptr;
+    return entity ? wrap(entity) : nullptr;
+}
+
+HOLVA_SRC_FILE* HOLVA_DDM_WRAPPER::get_holva_source_file(DDM_MODULE* module)
+{
+    GTN_SOURCE_FILE* file = module ? module->get_source_file() : nullptr;
+    return file ? wrap(file) : nullptr;
+}
+
+HOLVA_SRC_FILE* HOLVA_DDM_WRAPPER::source_file_exists(HDB_NAMESPACE* ns, const std::string& file_name,
+                                                     const char* library)
+{
+    if (m_ddm_flow) {
+        DDM_DB* db = get_ddm_db();
+        GTN_SOURCE_FILE_MANAGER& files = GTN_SOURCE_FILE_MANAGER::get();
+        // The name is resolved along the search path at most once per call.
+        boost::optional<FIO_PATH> resolved;
+        auto attempt = [&](const std::string& lib) -> GTN_SOURCE_FILE* {
+            if (GTN_SOURCE_FILE* found = files.find(db, file_name, lib, std::string(), true))
+                return found;
+            if (!resolved)
+                resolved = gen_find_file(file_name);
+            if (resolved->fullpath() == file_name)
+                return nullptr;
+            return files.find(db, resolved->fullpath(), lib, std::string(), true);
+        };
+        GTN_SOURCE_FILE* found = attempt(library ? library : "");
+        if (found == nullptr && library != nullptr)
+            found = attempt("");
+        return found ? wrap(found) : nullptr;
+    }
+    if (ns == nullptr)
+        return nullptr;
+    HDB_SOURCE_FILE* found = ns->find_source_file(file_name, library, nullptr);
+    if (found == nullptr)
+        found = ns->find_source_file(file_name, nullptr, nullptr);
+    return found ? wrap(found) : nullptr;
+}
+
+HOLVA_SRC_FILE* HOLVA_DDM_WRAPPER::create_and_add_source_file(
+    HDB_NAMESPACE* ns, const FIO_PATH& path, FIO_FILE_TYPE type, const std::string& unmodified_name,
+    const char* library, const char* owner, HDB_GEN_ENUM_FLAG<HDB_SOURCE_FILE::FLAG_ENUM, unsigned int> flags)
+{
+    if (m_ddm_flow) {
+        GTN_SOURCE_FILE* file = GTN_SOURCE_FILE_MANAGER::get().find_or_create(
+            get_ddm_db(), type, path.fullpath(), library ? library : "", owner ? owner : "");
+        if (file == nullptr)
+            return nullptr;
+        file->set_flags(GTN_SOURCE_FILE::FLAGS(flags.get_bits()));
+        return new HOLVA_GTN_SRC_FILE(file);
+    }
+    HDB_SOURCE_FILE* file = ns ? ns->create_source_file(path, type, unmodified_name, library, owner, flags) : nullptr;
+    return file ? new HOLVA_HDB_SRC_FILE(file) : nullptr;
+}
+
+HOLVA_SRC_FILE* HOLVA_DDM_WRAPPER::create_and_add_source_file(HDB_NAMESPACE* ns, const char* file_name,
+                                                              HDB_SOURCE_FILE::TYPE type, const char* library)
+{
+    if (!m_ddm_flow) {
+        HDB_SOURCE_FILE* file = ns ? ns->create_source_file(file_name, type) : nullptr;
+        if (file == nullptr)
+            return nullptr;
+        HOLVA_SRC_FILE* wrapper = new HOLVA_HDB_SRC_FILE(file);
+        if (library != nullptr)
+            wrapper->set_library(library);
+        return wrapper;
+    }
+    FIO_FILE_TYPE fio_type = HDB_SOURCE_FILE::hdb_type_to_fio_type(type);
+    GTN_SOURCE_FILE* file = GTN_SOURCE_FILE_MANAGER::get().find_or_create(
+        get_ddm_db(), fio_type, file_name ? file_name : "", library ? library : "", "");
+    return file ? new HOLVA_GTN_SRC_FILE(file) : nullptr;
+}
+
+HDB_SOURCE_COMPONENT* HOLVA_DDM_WRAPPER::get_src_component_from_entity_name(const std::string& name,
+                                                                            bool case_sensitive, HDB_NAMESPACE* ns)
+{
+    HOLVA_ASSERT(!HOLVA_DDM_WRAPPER::is_ddm_flow());
+    if (ns == nullptr)
+        return nullptr;
+    HDB_SOURCE_COMPONENT* component = ns->get_component(name, "");
+    if (component != nullptr || case_sensitive)
+        return component;
+    std::string lower = name;
+    gen_tolower(lower);
+    return ns->get_component(lower, "");
+}
+
+// ---------------------------------------------------------------------------
+// Global and entity assignments
+
+namespace {
+
+// The option of the variable in force at the section, on the HDB road.
+HDB_OPTION* find_hdb_option(ACF_SECTION_TYPE_ENUM section, ACF_VARIABLE_TYPE_ENUM variable)
+{
+    CMP_FACADE* facade = KCU_FACADE_UTIL::get_instance().get_facade();
+    HDB_SECTION* root = facade ? facade->get_namespace() : nullptr;
+    if (root == nullptr)
+        return nullptr;
+    if (section == ACF_SECTION_GLOBAL)
+        return root->get_option(variable, "");
+    HDB_SECTION* found = HDB_SECTION::find_section(root, section, "");
+    return found ? HDB_OPTION::get_option(found, variable, true, 4) : nullptr;
+}
+
+std::string statement_origin(const GTN_CONSTRAINT_STMT* stmt)
+{
+    if (stmt == nullptr)
+        return std::string();
+    return stmt->get_file_name() + ":" + std::to_string(stmt->get_file_lineno());
+}
+
+// The entity section (39) of the unit's component; null when either is
+// missing.
+HDB_SECTION* entity_section(const std::string& name, bool case_sensitive, HDB_NAMESPACE* ns,
+                            HDB_SOURCE_COMPONENT* (*component_of)(const std::string&, bool, HDB_NAMESPACE*))
+{
+    HDB_SOURCE_COMPONENT* component = component_of(name, case_sensitive, ns);
+    return HDB_SECTION::find_section(component, static_cast<ACF_SECTION_TYPE_ENUM>(39), "");
+}
+
+bool debug_enabled(int level)
+{
+    return msg_initialized() && MSG_D::debug_messages_enabled("HOLVA", level);
+}
+
+void apply_one(DDM_DB* db, GTN_CONSTRAINT_STMT* stmt)
+{
+    GTN_CONSTRAINT_STMT* stmts[] = {stmt};
+    gtn_apply_constraint_stmts_on_hierarchy_tree(db, gsl::span<GTN_CONSTRAINT_STMT* const>(stmts));
+}
+
+}  // namespace
+
+bool HOLVA_DDM_WRAPPER::get_global_bool_assignment(ACF_VARIABLE_TYPE_ENUM variable, bool default_value,
+                                                   ACF_SECTION_TYPE_ENUM section)
+{
+    if (m_ddm_flow) {
+        auto info = gtn_get_global_asgn_info(get_ddm_db(), variable);
+        return info ? info->get_bool_value() : default_value;
+    }
+    HDB_OPTION* option = find_hdb_option(section, variable);
+    return option ? option->get_bool_value() : default_value;
+}
+
+int HOLVA_DDM_WRAPPER::get_global_int_assignment(ACF_VARIABLE_TYPE_ENUM variable, int default_value,
+                                                 ACF_SECTION_TYPE_ENUM section)
+{
+    if (m_ddm_flow) {
+        auto info = gtn_get_global_asgn_info(get_ddm_db(), variable);
+        return info ? info->get_int_value() : default_value;
+    }
+    HDB_OPTION* option = find_hdb_option(section, variable);
+    return option ? option->get_int_value() : default_value;
+}
+
+ACF_ENUM_VALUE_ENUM HOLVA_DDM_WRAPPER::get_global_enum_assignment(ACF_VARIABLE_TYPE_ENUM variable,
+                                                                  ACF_ENUM_VALUE_ENUM default_value,
+                                                                  ACF_SECTION_TYPE_ENUM section)
+{
+    if (m_ddm_flow) {
+        auto info = gtn_get_global_asgn_info(get_ddm_db(), variable);
+        return info ? info->get_enum_value() : default_value;
+    }
+    HDB_OPTION* option = find_hdb_option(section, variable);
+    return option ? option->get_enum_value() : default_value;
+}
+
+std::string HOLVA_DDM_WRAPPER::get_global_string_assignment(ACF_VARIABLE_TYPE_ENUM variable,
+                                                            std::string default_value, ACF_SECTION_TYPE_ENUM section)
+{
+    if (m_ddm_flow) {
+        auto info = gtn_get_global_asgn_info(get_ddm_db(), variable);
+        return info ? info->get_string_value() : default_value;
+    }
+    HDB_OPTION* option = find_hdb_option(section, variable);
+    return option ? option->get_string_value() : default_value;
+}
+
+std::string HOLVA_DDM_WRAPPER::get_global_assignment_as_string(ACF_VARIABLE_TYPE_ENUM variable,
+                                                               std::string default_value,
+                                                               ACF_SECTION_TYPE_ENUM section)
+{
+    if (!m_ddm_flow)
+        return get_global_string_assignment(variable, default_value, section);
+    auto info = gtn_get_global_asgn_info(get_ddm_db(), variable);
+    if (!info)
+        return default_value;
+    GTN_CONSTRAINT_ARG* value = info->get_cached_arg(0);
+    return value ? value->get_value_as_string() : std::string();
+}
+
+void HOLVA_DDM_WRAPPER::get_global_multi_string_assignment(ACF_VARIABLE_TYPE_ENUM variable,
+                                                           std::vector<std::string>& out)
+{
+    if (m_ddm_flow) {
+        for (const GTN_ASGN_CACHE::ASGN_INFO& info : gtn_get_global_asgn_infos(get_ddm_db(), variable))
+            out.push_back(info.get_string_value());
+        return;
+    }
+    if (HDB_NAMESPACE* ns = facade_namespace())
+        for (HDB_OPTION* option : ns->get_all_options(variable))
+            out.push_back(option->get_string_value());
+}
+
+void HOLVA_DDM_WRAPPER::get_global_multi_string_assignment_to_origin_map(
+    ACF_VARIABLE_TYPE_ENUM variable, std::vector<std::pair<std::string, std::string>>& out)
+{
+    if (m_ddm_flow) {
+        for (const GTN_ASGN_CACHE::ASGN_INFO& info : gtn_get_global_asgn_infos(get_ddm_db(), variable))
+            out.emplace_back(info.get_string_value(), statement_origin(info.m_stmt));
+        return;
+    }
+    if (HDB_NAMESPACE* ns = facade_namespace()) {
+        for (HDB_OPTION* option : ns->get_all_options(variable)) {
+            HDB_ASSIGNMENT* assignment = option->get_assignment();
+            out.emplace_back(option->get_string_value(),
+                             assignment ? assignment->get_info_origin_str() : std::string());
+        }
+    }
+}
+
+bool HOLVA_DDM_WRAPPER::is_global_assignment_default_value(ACF_VARIABLE_TYPE_ENUM variable,
+                                                           ACF_SECTION_TYPE_ENUM section)
+{
+    if (m_ddm_flow) {
+        auto info = gtn_get_global_asgn_info(get_ddm_db(), variable);
+        if (!info)
+            return true;
+        GTN_CONSTRAINT_STMT* stmt = info->m_stmt;
+        HOLVA_ASSERT(stmt);
+        return stmt->test_flag(9);
+    }
+    HDB_OPTION* option = find_hdb_option(section, variable);
+    if (option == nullptr)
+        return true;
+    // An option set without an assignment was set on purpose by the driver.
+    HDB_ASSIGNMENT* assignment = option->get_assignment();
+    return assignment != nullptr && assignment->test_flag(9, nullptr);
+}
+
+const std::vector<GTN_ASGN_CACHE::ASGN_INFO>& HOLVA_DDM_WRAPPER::get_asgn_infos_for_entity_assignment(
+    ACF_VARIABLE_TYPE_ENUM variable, const std::string& entity_name, bool case_sensitive)
+{
+    const std::vector<GTN_ASGN_CACHE::ASGN_INFO>* infos = &GTN_ASGN_CACHE::m_empty_infos;
+    DMS_DESIGN_HANDLE dms_design = m_dms_design;
+    if (dms_design.is_valid() && dms_design.ddm_db_available()) {
+        const GTN_ASGN_CACHE& cache = GTN_ASGN_MANAGER::get().get_asgn_cache(dms_design.get_ddm_db());
+        const GTN_ASGN_CACHE::VARIABLE_ASSIGNMENTS& assignments = cache.get_assignments_for_variable(variable);
+        infos = &assignments.get_entity_assignments(entity_name);
+        if (infos->empty() && !case_sensitive) {
+            std::string lower = entity_name;
+            gen_tolower(lower);
+            infos = &assignments.get_lc_entity_assignments(lower);
+        }
+    }
+    return *infos;
+}
+
+bool HOLVA_DDM_WRAPPER::entity_has_string_assignment(ACF_VARIABLE_TYPE_ENUM variable, const std::string& entity_name,
+                                                     bool case_sensitive, HDB_NAMESPACE* ns)
+{
+    if (m_ddm_flow)
+        return !get_asgn_infos_for_entity_assignment(variable, entity_name, case_sensitive).empty();
+    HOLVA_ASSERT(ns);
+    HDB_SECTION* section = entity_section(entity_name, case_sensitive, ns, &get_src_component_from_entity_name);
+    std::list<HDB_ASSIGNMENT*> found;
+    return section != nullptr && section->get_asgn_container()->find_assignment(variable, found) && !found.empty();
+}
+
+std::string HOLVA_DDM_WRAPPER::get_entity_string_assignment(ACF_VARIABLE_TYPE_ENUM variable,
+                                                            const std::string& entity_name, bool case_sensitive,
+                                                            std::string default_value, HDB_NAMESPACE* ns)
+{
+    std::string result = default_value;
+    if (m_ddm_flow) {
+        const auto& infos = get_asgn_infos_for_entity_assignment(variable, entity_name, case_sensitive);
+        if (!infos.empty())
+            result = infos.front().get_string_value();
+        return result;
+    }
+    HOLVA_ASSERT(ns);
+    HDB_SECTION* section = entity_section(entity_name, case_sensitive, ns, &get_src_component_from_entity_name);
+    if (section != nullptr)
+        if (HDB_ASSIGNMENT* assignment = section->get_asgn_container()->find_assignment(variable))
+            result = assignment->get_value_str(nullptr);
+    return result;
+}
+
+void HOLVA_DDM_WRAPPER::get_entity_string_assignments_and_origins(ACF_VARIABLE_TYPE_ENUM variable,
+                                                                  const std::string& entity_name,
+                                                                  bool case_sensitive,
+                                                                  std::map<std::string, std::string>& out,
+                                                                  HDB_NAMESPACE* ns)
+{
+    if (m_ddm_flow) {
+        for (const GTN_ASGN_CACHE::ASGN_INFO& info :
+             get_asgn_infos_for_entity_assignment(variable, entity_name, case_sensitive))
+            out[info.get_string_value()] = statement_origin(info.m_stmt);
+        return;
+    }
+    HOLVA_ASSERT(ns);
+    HDB_SECTION* section = entity_section(entity_name, case_sensitive, ns, &get_src_component_from_entity_name);
+    if (section == nullptr)
+        return;
+    std::list<HDB_ASSIGNMENT*> found;
+    section->get_asgn_container()->find_assignment(variable, found);
+    for (HDB_ASSIGNMENT* assignment : found)
+        out[assignment->get_value_str(nullptr)] = assignment->get_origin_str();
+}
+
+void HOLVA_DDM_WRAPPER::add_global_bool_assignment_with_properties(
+    ACF_VARIABLE_TYPE_ENUM variable, bool value, const std::map<std::string, std::string>& properties, bool apply)
+{
+    HOLVA_ASSERT(HOLVA_DDM_WRAPPER::is_ddm_flow());
+    DDM_DB* db = get_ddm_db();
+    GTN_CONSTRAINT_STMT* stmt =
+        GTN_CONSTRAINT_STMT_MANAGER::get().create(db, "set_global_assignment", std::string(), 0);
+    HOLVA_ASSERT(stmt);
+    stmt->add_string_arg("-name", acf_get_variable_user_name(variable));
+    stmt->add_bool_arg("value", value);
+    for (const auto& property : properties)
+        stmt->set_property(property.first, DDM_PROPERTY_VALUE(property.second));
+    if (apply)
+        apply_one(db, stmt);
+}
+
+void HOLVA_DDM_WRAPPER::add_global_string_assignment_with_arguments(ACF_VARIABLE_TYPE_ENUM variable,
+                                                                    std::string value,
+                                                                    const std::map<std::string, std::string>& arguments,
+                                                                    bool mark, bool apply)
+{
+    HOLVA_ASSERT(HOLVA_DDM_WRAPPER::is_ddm_flow());
+    DDM_DB* db = get_ddm_db();
+    GTN_CONSTRAINT_STMT* stmt =
+        GTN_CONSTRAINT_STMT_MANAGER::get().create(db, "set_global_assignment", std::string(), 0);
+    HOLVA_ASSERT(stmt);
+    stmt->add_string_arg("-name", acf_get_variable_user_name(variable));
+    stmt->add_string_arg("value", value);
+    for (const auto& argument : arguments)
+        stmt->add_string_arg(argument.first, argument.second);
+    if (mark)
+        stmt->set_flag(5);
+    if (apply)
+        apply_one(db, stmt);
+}
+
+void HOLVA_DDM_WRAPPER::modify_existing_string_assignment_with_arguments(
+    ACF_VARIABLE_TYPE_ENUM variable, const std::map<std::string, std::string>& arguments)
+{
+    HOLVA_ASSERT(HOLVA_DDM_WRAPPER::is_ddm_flow());
+    DDM_DB* db = get_ddm_db();
+    auto asgn_info_result = gtn_get_global_asgn_info(db, variable);
+    HOLVA_ASSERT(asgn_info_result);
+    GTN_CONSTRAINT_STMT* stmt = asgn_info_result->m_stmt;
+    HOLVA_ASSERT(stmt);
+    for (const auto& argument : arguments) {
+        if (GTN_CONSTRAINT_ARG* arg = stmt->get_arg(argument.first))
+            arg->set_string_value(argument.second);
+        else
+            stmt->add_constraint_arg(DDM_CONSTRAINT_ARG::allocate_string_arg(db, argument.first, argument.second));
+    }
+}
+
+void HOLVA_DDM_WRAPPER::create_new_assignment(CDB_SNAW::TARGET target, ACF_SECTION_TYPE_ENUM section,
+                                              ACF_VARIABLE_TYPE_ENUM variable, std::string value, bool apply)
+{
+    std::string short_hpath = CDB_SNAW::get_short_hpath(target, 0);
+    if (CDB_SNAW::is_ddm()) {
+        DDM_MODULE* module = CDB_SNAW::get_ddm_module(target);
+        DDM_INSTANCE* instance = CDB_SNAW::get_ddm_instance(target);
+        GTN_CONSTRAINT_STMT* asgn = nullptr;
+        DDM_DB* ddm_db = nullptr;
+        if (module != nullptr) {
+            ddm_db = module->get_db();
+            HOLVA_ASSERT(ddm_db);
+            asgn = GTN_ASGN_MANAGER::get().create_source_assignment(module, nullptr, short_hpath, variable, value,
+                                                                    std::string(), 0);
+            HOLVA_ASSERT(asgn != nullptr);
+            if (debug_enabled(2)) {
+                std::string text = holva_guarded_format("Creating new assignment on DDM Module ({})", short_hpath);
+                msg_local_vdebug_no_checking_impl("HOLVA", 2, text.c_str());
+            }
+        } else {
+            HOLVA_ASSERT_TEXT(instance,
+                              "Calling HOLVA_DDM_WRAPPER::create_new_assignment for an unsupported SNAW underlying type");
+            ddm_db = instance->get_db();
+            HOLVA_ASSERT(ddm_db);
+            asgn = GTN_CONSTRAINT_STMT_MANAGER::get().create(ddm_db, "set_instance_assignment", std::string(), 0);
+            HOLVA_ASSERT(asgn != nullptr);
+            asgn->add_string_arg("-name", acf_get_variable_user_name(variable));
+            asgn->add_string_arg("value", value);
+            asgn->add_string_arg("-to", short_hpath);
+            if (debug_enabled(2)) {
+                std::string text = holva_guarded_format("Creating new assignment on DDM Instance ({})", short_hpath);
+                msg_local_vdebug_no_checking_impl("HOLVA", 2, text.c_str());
+            }
+        }
+        asgn->set_flag(5);
+        if (apply)
+            apply_one(ddm_db, asgn);
+    } else {
+        HDB_INSTANCE_NAME* iname = CDB_SNAW::get_hdb_name(target);
+        HDB_CREATE_ASGN_INFO info;
+        info.m_section = section;
+        info.m_variable = variable;
+        info.m_value = value;
+        info.m_source = iname;
+        info.m_target = short_hpath;
+        HDB_NAMESPACE* ns = iname ? iname->get_namespace() : nullptr;
+        HDB_INSTANCE_NAME* root = ns ? ns->get_root() : nullptr;
+        HDB_SOURCE_COMPONENT* component = root ? root->get_source_component() : nullptr;
+        HDB_ASSIGNMENT* asgn = component ? component->create_assignment(info) : nullptr;
+        HOLVA_ASSERT(asgn != nullptr);
+        asgn->set_flag(5, nullptr);
+        if (apply) {
+            HDB_OPTION* generated_option = asgn->create_option(iname);
+            // The assignment stands without its option; the run goes on.
+            if (generated_option == nullptr)
+                MSG_INTERNAL_ERROR::report_recoverable("generated_option != nullptr", "HOLVA", HOLVA_SOURCE_STEM,
+                                                       __LINE__);
+        }
+    }
+    if (debug_enabled(3)) {
+        std::string text = holva_guarded_sprintf("Added string assignment on %s", short_hpath.c_str());
+        msg_local_vdebug_no_checking_impl("HOLVA", 3, text.c_str());
+    }
+}
+
+void HOLVA_DDM_WRAPPER::add_entity_location_to_msg(MSG_POST* post, HOLVA_ENTITY* entity)
+{
+    if (post == nullptr || entity == nullptr)
+        return;
+    if (HDB_ENTITY* hdb_entity = entity->get_hdb_entity()) {
+        MSG_LOCATION_SCHEMA* location = hdb_entity->get_location();
+        if (location != nullptr)
+            post->add_location(location->get_unmodified_source().get_string(), location, std::string(),
+                               std::string());
+        return;
+    }
+    GTN_ENTITY* gtn_entity = entity->get_gtn_entity();
+    HOLVA_ASSERT(gtn_entity);
+    unsigned line = gtn_entity->get_file_lineno();
+    DDM_SOURCE_FILE* file = gtn_entity->get_source_file();
+    if (file == nullptr)
+        return;
+    FIO_PATH path(file->get_full_name());
+    // The post keeps its own copy of the location.
+    MSG_TEXT_LOCATION_SCHEMA location(path.fullpath(), static_cast<int>(line), 0);
+    post->add_location(path.fullpath(), &location, std::string(), std::string());
+}
+
+std::string HOLVA_DDM_WRAPPER::get_device_name()
+{
+    if (m_ddm_flow)
+        return get_global_string_assignment(static_cast<ACF_VARIABLE_TYPE_ENUM>(772), std::string(),
+                                            ACF_SECTION_GLOBAL);
+    HDB_NAMESPACE* ns = facade_namespace();
+    HDB_CHIP* hdb_chip = ns ? ns->begin_chip() : nullptr;
+    HOLVA_ASSERT(hdb_chip != 0);
+    HDB_DEVICE* device = hdb_chip->get_device();
+    HOLVA_ASSERT(device);
+    return device->get_name();
+}
+
+void HOLVA_DDM_WRAPPER::set_device_name(std::string name)
+{
+    if (m_ddm_flow) {
+        modify_existing_string_assignment_with_arguments(static_cast<ACF_VARIABLE_TYPE_ENUM>(772),
+                                                         std::map<std::string, std::string>{{"value", name}});
+        return;
+    }
+    HDB_NAMESPACE* ns = facade_namespace();
+    HDB_CHIP* hdb_chip = ns ? ns->begin_chip() : nullptr;
+    HOLVA_ASSERT(hdb_chip != 0);
+    HDB_DEVICE* device = hdb_chip->get_device();
+    HOLVA_ASSERT(device);
+    device->set_name(name);
+}
+
+DEV_FAMILY_ENUM HOLVA_DDM_WRAPPER::get_base_family_enum()
+{
+    if (!m_sas_flow) {
+        CMP_FACADE* facade = KCU_FACADE_UTIL::get_instance().get_facade();
+        return facade ? facade->get_family() : static_cast<DEV_FAMILY_ENUM>(54);
+    }
+    std::string family =
+        get_global_assignment_as_string(static_cast<ACF_VARIABLE_TYPE_ENUM>(415), std::string(), ACF_SECTION_GLOBAL);
+    if (family.empty())
+        return static_cast<DEV_FAMILY_ENUM>(54);
+    return DEV_FAMILY_MANAGER().get_family_enum_by_string(family);
 }
