@@ -142,7 +142,7 @@ GTN_ASGN_CACHE::GTN_ASGN_CACHE(const DDM_DB* db)
         return;
     for (const auto& owned : db->stmt_store()) {
         GTN_CONSTRAINT_STMT* stmt = owned.get();
-        if (!stmt->is_applied() || stmt->get_arg("value") == nullptr)
+        if (!stmt->is_applied())
             continue;
         std::string name = string_arg(stmt, "-name");
         if (stmt->get_command() == "set_parameter") {
