@@ -34,3 +34,17 @@ void DMS_MANAGER::release_ddm_db(DMS_DESIGN_HANDLE& design)
     std::unique_ptr<DDM_DB> old_db = std::move(design.m_design->m_ddm_db);
     m_ddm_handle_signal(DMS_DDM_HANDLE());
 }
+
+// GCC 12 wrongly reports the signal library's empty group key as maybe
+// uninitialized when connect is inlined (seen with the sanitizers on).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+boost::signals2::connection DMS_MANAGER::connect_ddm_handle_observer(const DDM_HANDLE_SIGNAL::slot_type& slot)
+{
+    return m_ddm_handle_signal.connect(slot, boost::signals2::at_back);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

@@ -78,6 +78,8 @@ public:
     void release_ddm_db(DMS_DESIGN_HANDLE& design);
 
     DDM_HANDLE_SIGNAL& get_ddm_handle_signal() { return m_ddm_handle_signal; }
+    // Connects a slot at the back of the signal.
+    boost::signals2::connection connect_ddm_handle_observer(const DDM_HANDLE_SIGNAL::slot_type& slot);
 
 private:
     DMS_MANAGER() = default;

@@ -140,7 +140,7 @@ TEST(HostDesignManagementTest, SignalCarriesTheNewHandleBeforeTheOldDatabaseGoes
     EXPECT_FALSE(design.ddm_db_available());
     std::vector<DDM_DB*> seen;
     DMS_DESIGN_HANDLE copy = design;
-    boost::signals2::scoped_connection connection = DMS_MANAGER::get().get_ddm_handle_signal().connect(
+    boost::signals2::scoped_connection connection = DMS_MANAGER::get().connect_ddm_handle_observer(
         [&](DMS_DDM_HANDLE handle) { seen.push_back(handle.is_valid() ? handle.get_ddm_db() : nullptr); });
     DDM_DB* first = DMS_MANAGER::get().create_ddm_db(design);
     EXPECT_TRUE(copy.ddm_db_available());

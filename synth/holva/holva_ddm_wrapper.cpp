@@ -200,21 +200,11 @@ DDM_DB* HOLVA_DDM_WRAPPER::get_ddm_db()
     return dms_design.get_ddm_db();
 }
 
-// GCC 12 with the sanitizers wrongly reports the signal library's empty
-// group key as maybe uninitialized when connect is inlined here.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 void HOLVA_DDM_WRAPPER::init()
 {
     DMS_MANAGER& manager = DMS_MANAGER::get();
-    // An ungrouped connection goes at the back of the signal's slots.
-    m_obs_connections.emplace_back(manager.get_ddm_handle_signal().connect(&HOLVA_DDM_WRAPPER::on_ddm_handle_changed));
+    m_obs_connections.emplace_back(manager.connect_ddm_handle_observer(&HOLVA_DDM_WRAPPER::on_ddm_handle_changed));
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 // Whatever the new handle names, every wrapper may point into the database
 // it replaces.
