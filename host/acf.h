@@ -13,7 +13,7 @@
 
 // Assignment kinds. The numbers are what projects and databases store, so
 // they never change; the names are this catalogue's own.
-enum ACF_VARIABLE_TYPE_ENUM
+enum ACF_VARIABLE_TYPE_ENUM : int
 {
     ACF_VARIABLE_NONE = 0,
 
@@ -68,7 +68,7 @@ enum ACF_VARIABLE_TYPE_ENUM
 };
 
 // Sections that group assignments. 0 is the unnamed global level.
-enum ACF_SECTION_TYPE_ENUM
+enum ACF_SECTION_TYPE_ENUM : int
 {
     ACF_SECTION_GLOBAL = 0,
     ACF_SECTION_CLOCK = 7,
@@ -77,7 +77,7 @@ enum ACF_SECTION_TYPE_ENUM
 };
 
 // Per-file arguments a source file can carry.
-enum ACF_ARGUMENT_TYPE_ENUM
+enum ACF_ARGUMENT_TYPE_ENUM : int
 {
     ACF_ARGUMENT_NONE = 0,
     ACF_ARGUMENT_HDL_VERSION = 1,
@@ -119,7 +119,7 @@ enum ACF_VALUE_KIND_ENUM
 };
 
 // Where an assignment may be made (a bit per category in the catalogue).
-enum ACF_FILE_CATEGORY_TARGET_TYPE_ENUM
+enum ACF_FILE_CATEGORY_TARGET_TYPE_ENUM : int
 {
     ACF_TARGET_GLOBAL = 1,
     ACF_TARGET_INSTANCE = 2,

@@ -5,7 +5,7 @@
 
 // Device families. DEV_FAMILY_NONE stands for "no family chosen" and
 // DEV_FAMILY_ALL for rules that hold for every family.
-enum DEV_FAMILY_ENUM
+enum DEV_FAMILY_ENUM : int
 {
     DEV_FAMILY_ASTER = 1,
     DEV_FAMILY_BIRCH = 2,

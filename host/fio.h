@@ -6,7 +6,7 @@
 
 // File types the tool knows. The numbers are stable: drivers persist them and
 // the settings file keeps type 81.
-enum FIO_FILE_TYPE
+enum FIO_FILE_TYPE : int
 {
     FIO_FILE_TYPE_UNKNOWN = 0,
     FIO_FILE_TYPE_VHDL = 1,

@@ -213,7 +213,7 @@ private:
 class HDB_SOURCE_FILE
 {
 public:
-    enum TYPE
+    enum TYPE : int
     {
         TYPE_UNKNOWN = 0,
         TYPE_VHDL = 1,
@@ -322,7 +322,7 @@ private:
 class HDB_DESIGN_UNIT
 {
 public:
-    enum TYPE
+    enum TYPE : int
     {
         TYPE_UNKNOWN = 0,
         TYPE_VERILOG_MODULE = 1,

@@ -627,3 +627,18 @@ TEST(GuardedFormatterTest, FormatsOrExplainsWhyNot)
     EXPECT_EQ(holva_guarded_format("{} of {}", null_text, 5), head + "{} of {}\narg[0]: (unprintable)\narg[1]: 5\n");
     EXPECT_EQ(holva_guarded_format("{}"), head + "{}\n");
 }
+
+// At unload the registry deletes what is left and says so.
+TEST(DdmWrapperLoadTest, UnloadDeletesTheRemainingWrappers)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            msg_set_debug_level("HOLVA", 2);
+            static HDB_NAMESPACE ns;
+            HDB_ENTITY* entity = ns.create_entity("left", nullptr, HDB_DESIGN_UNIT::TYPE_VHDL_ENTITY, nullptr);
+            new HOLVA_HDB_ENTITY(entity);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "Deleting HOLVA_WRAPPERS: .* HOLVA_ENTITY: total used 1, current 1");
+}
