@@ -25,10 +25,12 @@ std::vector<MSG_LOG_ENTRY>& mutable_log()
     return log;
 }
 
+// Never destroyed: libraries send debug lines from their own static
+// destructors, which may run after this one would have.
 std::vector<MSG_DEBUG_ENTRY>& mutable_debug_log()
 {
-    static std::vector<MSG_DEBUG_ENTRY> log;
-    return log;
+    static std::vector<MSG_DEBUG_ENTRY>* log = new std::vector<MSG_DEBUG_ENTRY>;
+    return *log;
 }
 
 bool& echo_flag()
@@ -73,10 +75,11 @@ std::map<std::string, int> levels_from_environment()
     return levels;
 }
 
+// Never destroyed, for the same reason as the debug log.
 std::map<std::string, int>& debug_levels()
 {
-    static std::map<std::string, int> levels = levels_from_environment();
-    return levels;
+    static std::map<std::string, int>* levels = new std::map<std::string, int>(levels_from_environment());
+    return *levels;
 }
 
 std::string vformat(const char* format, va_list args)
@@ -380,6 +383,36 @@ void MSG_INTERNAL_ERROR::report(const char* condition, const char* module, const
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
     std::abort();
+}
+
+namespace {
+
+std::vector<MSG_INTERNAL_ERROR::RECORD>& recoverable_records()
+{
+    static std::vector<MSG_INTERNAL_ERROR::RECORD>* records = new std::vector<MSG_INTERNAL_ERROR::RECORD>;
+    return *records;
+}
+
+}  // namespace
+
+void MSG_INTERNAL_ERROR::report_recoverable(const char* condition, const char* module, const char* file, int line)
+{
+    recoverable_records().push_back(RECORD{condition ? condition : "", module ? module : "", file ? file : "", line});
+    std::string text = format_line(condition, module, file, line);
+    if (echo_flag()) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fflush(stderr);
+    }
+}
+
+const std::vector<MSG_INTERNAL_ERROR::RECORD>& MSG_INTERNAL_ERROR::recoverable_log()
+{
+    return recoverable_records();
+}
+
+void MSG_INTERNAL_ERROR::clear_recoverable_log()
+{
+    recoverable_records().clear();
 }
 
 MSG_INTERNAL_ERROR::HANDLER MSG_INTERNAL_ERROR::set_handler(HANDLER handler)

@@ -355,6 +355,20 @@ public:
     // aborts.
     [[noreturn]] static void report(const char* condition, const char* module, const char* file, int line);
 
+    // Reports a failed check after which the caller can safely go on: the
+    // line is printed and kept in a log; nothing is thrown and the process
+    // does not stop.
+    static void report_recoverable(const char* condition, const char* module, const char* file, int line);
+    struct RECORD
+    {
+        std::string condition;
+        std::string module;
+        std::string file;
+        int line;
+    };
+    static const std::vector<RECORD>& recoverable_log();
+    static void clear_recoverable_log();
+
     // Installs a handler; returns the previous one. Null restores the default.
     static HANDLER set_handler(HANDLER handler);
     // A ready-made handler that throws MSG_INTERNAL_ERROR_EXCEPTION.

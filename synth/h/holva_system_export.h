@@ -2,6 +2,10 @@
 #pragma once
 
 #include "holva_big_int.h"
-#include "holva_string_table.h"
+#include "holva_ddm_wrapper.h"
+#include "holva_ddm_wrapper_sys.h"
+#include "holva_front_end.h"
 #include "holva_port_info.h"
+#include "holva_string_table.h"
+#include "holva_utility.h"
 #include "holva_value.h"

@@ -1,0 +1,229 @@
+// One view of a design unit (HOLVA_ENTITY) and of a source file
+// (HOLVA_SRC_FILE) whichever database holds the design: one concrete class
+// for the hierarchy database, one for the netlist-entity layer of the design
+// data model. Concrete wrappers register themselves with the bridge's
+// registry, which owns them.
+#pragma once
+
+#include "holva_ddm_wrapper_sys.h"
+
+#include "acf.h"
+#include "fio.h"
+#include "hdb.h"
+
+#include <string>
+#include <vector>
+
+class GTN_ENTITY;
+class GTN_SOURCE_FILE;
+class HOLVA_ELABORATOR;
+class MSG_LOCATION_SCHEMA;
+
+using HOLVA_SRC_FILE_FLAGS = HDB_GEN_ENUM_FLAG<HDB_SOURCE_FILE::FLAG_ENUM, unsigned int>;
+
+class HOLVA_ENTITY
+{
+public:
+    HOLVA_ENTITY() = default;
+    HOLVA_ENTITY(const HOLVA_ENTITY&) = default;
+    HOLVA_ENTITY& operator=(const HOLVA_ENTITY&) = default;
+    virtual ~HOLVA_ENTITY();
+
+    virtual void set_source_file(HOLVA_SRC_FILE* file) = 0;
+    virtual void set_location(MSG_LOCATION_SCHEMA* location) = 0;
+    virtual std::string get_name() = 0;
+    virtual std::string get_library() = 0;
+    virtual HOLVA_SRC_FILE* get_file() = 0;
+    virtual HDB_DESIGN_UNIT::TYPE get_type() = 0;
+    virtual const char* get_type_string() = 0;
+    virtual HOLVA_ELABORATOR* get_elaborator() = 0;
+    virtual HDB_ENTITY* get_hdb_entity();
+    virtual GTN_ENTITY* get_gtn_entity();
+    virtual void set_elaborator(HOLVA_ELABORATOR* elaborator);
+
+protected:
+    friend class HOLVA_DDM_WRAPPER;
+    // The unit's source-file wrapper once asked for; owned by the registry.
+    HOLVA_SRC_FILE* m_src_file = nullptr;
+};
+
+class HOLVA_SRC_FILE
+{
+public:
+    HOLVA_SRC_FILE() = default;
+    // A copy starts with an empty text; assignment copies it.
+    HOLVA_SRC_FILE(const HOLVA_SRC_FILE&) {}
+    HOLVA_SRC_FILE& operator=(const HOLVA_SRC_FILE& other)
+    {
+        m_text = other.m_text;
+        return *this;
+    }
+    virtual ~HOLVA_SRC_FILE();
+
+    virtual bool get_argument_value(ACF_ARGUMENT_TYPE_ENUM type, std::string& out) = 0;
+    virtual bool add_argument(ACF_ARGUMENT_TYPE_ENUM type, const std::string& value) = 0;
+    virtual bool get_fullpath(std::string* out) = 0;
+    virtual std::string get_filename() const = 0;
+    virtual std::string get_unmodified_filename() const = 0;
+    virtual int get_type() const = 0;
+    virtual std::string get_library() = 0;
+    virtual FIO_FILE_TYPE get_fio_type() const;
+    virtual FIO_FILE_TYPE get_fio_user_type() const;
+    virtual HOLVA_SRC_FILE_FLAGS get_flag() const = 0;
+    virtual int get_analyze_order() const;
+    virtual void get_md5_digest(std::string* out) const = 0;
+    virtual std::string get_include_files() const = 0;
+    virtual bool test_flag(unsigned char flag) = 0;
+    virtual void clear_flag(unsigned char flag) = 0;
+    virtual void adopt_flags(const HOLVA_SRC_FILE* other) = 0;
+    virtual void set_library(const char* library);
+    virtual void set_flag(unsigned char flag) = 0;
+    virtual void set_zmpp_core_id(const unsigned int& id) = 0;
+    virtual void set_zmpp_source_core_ids(const std::vector<unsigned int>& ids) = 0;
+    virtual void set_fio_user_type(FIO_FILE_TYPE type) = 0;
+    virtual void set_analyze_order(int order) = 0;
+    virtual bool is_compiler_file();
+    virtual bool is_ip_generated_file();
+    virtual bool is_encrypted_file();
+    virtual void set_include_files(const std::string& files) = 0;
+    virtual HDB_SOURCE_FILE* get_hdb_file();
+    virtual GTN_SOURCE_FILE* get_gtn_file();
+
+protected:
+    // Kept for the front ends; the library neither reads nor writes it.
+    std::string m_text;
+};
+
+class HOLVA_HDB_ENTITY : public HOLVA_ENTITY
+{
+public:
+    // Registers the new wrapper. The unit stays the database's.
+    explicit HOLVA_HDB_ENTITY(HDB_ENTITY* entity);
+    // Copies are not registered.
+    HOLVA_HDB_ENTITY(const HOLVA_HDB_ENTITY&) = default;
+    HOLVA_HDB_ENTITY& operator=(const HOLVA_HDB_ENTITY&) = default;
+    ~HOLVA_HDB_ENTITY() override;
+
+    void set_source_file(HOLVA_SRC_FILE* file) override;
+    void set_location(MSG_LOCATION_SCHEMA* location) override;
+    std::string get_name() override;
+    std::string get_library() override;
+    HOLVA_SRC_FILE* get_file() override;
+    HDB_DESIGN_UNIT::TYPE get_type() override;
+    const char* get_type_string() override;
+    HOLVA_ELABORATOR* get_elaborator() override;
+    HDB_ENTITY* get_hdb_entity() override;
+
+protected:
+    HDB_ENTITY* m_hdb_entity;
+};
+
+class HOLVA_GTN_ENTITY : public HOLVA_ENTITY
+{
+public:
+    explicit HOLVA_GTN_ENTITY(GTN_ENTITY* entity);
+    HOLVA_GTN_ENTITY(const HOLVA_GTN_ENTITY&) = default;
+    HOLVA_GTN_ENTITY& operator=(const HOLVA_GTN_ENTITY&) = default;
+    ~HOLVA_GTN_ENTITY() override;
+
+    void set_source_file(HOLVA_SRC_FILE* file) override;
+    void set_location(MSG_LOCATION_SCHEMA* location) override;
+    std::string get_name() override;
+    std::string get_library() override;
+    HOLVA_SRC_FILE* get_file() override;
+    HDB_DESIGN_UNIT::TYPE get_type() override;
+    const char* get_type_string() override;
+    HOLVA_ELABORATOR* get_elaborator() override;
+    GTN_ENTITY* get_gtn_entity() override;
+    void set_elaborator(HOLVA_ELABORATOR* elaborator) override;
+
+protected:
+    GTN_ENTITY* m_gtn_entity;
+    HOLVA_ELABORATOR* m_elaborator = nullptr;
+};
+
+class HOLVA_HDB_SRC_FILE : public HOLVA_SRC_FILE
+{
+public:
+    explicit HOLVA_HDB_SRC_FILE(HDB_SOURCE_FILE* file);
+    HOLVA_HDB_SRC_FILE(const HOLVA_HDB_SRC_FILE&) = default;
+    HOLVA_HDB_SRC_FILE& operator=(const HOLVA_HDB_SRC_FILE&) = default;
+    ~HOLVA_HDB_SRC_FILE() override;
+
+    HDB_SOURCE_FILE* file() const { return m_hdb_file; }
+    HDB_SOURCE_FILE* get_hdb_file() const { return m_hdb_file; }
+
+    bool get_argument_value(ACF_ARGUMENT_TYPE_ENUM type, std::string& out) override;
+    bool add_argument(ACF_ARGUMENT_TYPE_ENUM type, const std::string& value) override;
+    bool get_fullpath(std::string* out) override;
+    std::string get_filename() const override;
+    std::string get_unmodified_filename() const override;
+    int get_type() const override;
+    std::string get_library() override;
+    FIO_FILE_TYPE get_fio_type() const override;
+    FIO_FILE_TYPE get_fio_user_type() const override;
+    HOLVA_SRC_FILE_FLAGS get_flag() const override;
+    int get_analyze_order() const override;
+    void get_md5_digest(std::string* out) const override;
+    std::string get_include_files() const override;
+    bool test_flag(unsigned char flag) override;
+    void clear_flag(unsigned char flag) override;
+    void adopt_flags(const HOLVA_SRC_FILE* other) override;
+    void set_library(const char* library) override;
+    void set_flag(unsigned char flag) override;
+    void set_zmpp_core_id(const unsigned int& id) override;
+    void set_zmpp_source_core_ids(const std::vector<unsigned int>& ids) override;
+    void set_fio_user_type(FIO_FILE_TYPE type) override;
+    void set_analyze_order(int order) override;
+    bool is_compiler_file() override;
+    bool is_ip_generated_file() override;
+    bool is_encrypted_file() override;
+    void set_include_files(const std::string& files) override;
+    HDB_SOURCE_FILE* get_hdb_file() override;
+
+protected:
+    HDB_SOURCE_FILE* m_hdb_file;
+};
+
+class HOLVA_GTN_SRC_FILE : public HOLVA_SRC_FILE
+{
+public:
+    explicit HOLVA_GTN_SRC_FILE(GTN_SOURCE_FILE* file);
+    HOLVA_GTN_SRC_FILE(const HOLVA_GTN_SRC_FILE&) = default;
+    HOLVA_GTN_SRC_FILE& operator=(const HOLVA_GTN_SRC_FILE&) = default;
+    ~HOLVA_GTN_SRC_FILE() override;
+
+    GTN_SOURCE_FILE* file() const { return m_gtn_file; }
+    GTN_SOURCE_FILE* get_gtn_file() const { return m_gtn_file; }
+
+    bool get_argument_value(ACF_ARGUMENT_TYPE_ENUM type, std::string& out) override;
+    bool add_argument(ACF_ARGUMENT_TYPE_ENUM type, const std::string& value) override;
+    bool get_fullpath(std::string* out) override;
+    std::string get_filename() const override;
+    std::string get_unmodified_filename() const override;
+    int get_type() const override;
+    std::string get_library() override;
+    FIO_FILE_TYPE get_fio_type() const override;
+    FIO_FILE_TYPE get_fio_user_type() const override;
+    HOLVA_SRC_FILE_FLAGS get_flag() const override;
+    int get_analyze_order() const override;
+    void get_md5_digest(std::string* out) const override;
+    std::string get_include_files() const override;
+    bool test_flag(unsigned char flag) override;
+    void clear_flag(unsigned char flag) override;
+    void adopt_flags(const HOLVA_SRC_FILE* other) override;
+    // set_library is not overridden: a DDM file's library is fixed.
+    void set_flag(unsigned char flag) override;
+    void set_zmpp_core_id(const unsigned int& id) override;
+    void set_zmpp_source_core_ids(const std::vector<unsigned int>& ids) override;
+    void set_fio_user_type(FIO_FILE_TYPE type) override;
+    void set_analyze_order(int order) override;
+    bool is_compiler_file() override;
+    bool is_ip_generated_file() override;
+    bool is_encrypted_file() override;
+    void set_include_files(const std::string& files) override;
+    GTN_SOURCE_FILE* get_gtn_file() override;
+
+protected:
+    GTN_SOURCE_FILE* m_gtn_file;
+};

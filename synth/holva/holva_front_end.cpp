@@ -1,0 +1,100 @@
+#define HOLVA_SOURCE_STEM "holva_front_end"
+#include "holva_internal_error.h"
+
+#include "holva_front_end.h"
+
+#include "cmp.h"
+#include "hdb.h"
+
+HOLVA_ANALYZER::~HOLVA_ANALYZER() = default;
+HOLVA_ELABORATOR::~HOLVA_ELABORATOR() = default;
+HOLVA_ELABORATE_INFO::~HOLVA_ELABORATE_INFO() = default;
+
+// ---------------------------------------------------------------------------
+// Analyze info: every query asks the facade again, so a driver may change
+// the run's settings between calls.
+
+HDB_NAMESPACE* HOLVA_ANALYZE_INFO::get_action_pt_inst() const
+{
+    return m_facade ? m_facade->get_namespace() : nullptr;
+}
+
+std::string HOLVA_ANALYZE_INFO::get_project_name() const
+{
+    return m_facade ? m_facade->get_project_name() : std::string();
+}
+
+FIO_PATH HOLVA_ANALYZE_INFO::get_project_path() const
+{
+    return m_facade ? m_facade->get_project_path() : FIO_PATH();
+}
+
+HDB_OPTION* HOLVA_ANALYZE_INFO::get_global_assignment(ACF_SECTION_TYPE_ENUM section,
+                                                      ACF_VARIABLE_TYPE_ENUM variable) const
+{
+    HDB_NAMESPACE* ns = get_action_pt_inst();
+    if (ns == nullptr)
+        return nullptr;
+    HDB_SECTION* root = ns;
+    HDB_SECTION* found = root->find_section(section, "");
+    if (found == nullptr)
+        return nullptr;
+    return HDB_OPTION::get_option(found, variable, true, 4);
+}
+
+bool HOLVA_ANALYZE_INFO::output_file_bit(unsigned bit) const
+{
+    return m_facade != nullptr && m_facade->test_output_file_flag(bit);
+}
+
+bool HOLVA_ANALYZE_INFO::is_create_default_include_file() const
+{
+    return output_file_bit(5);
+}
+
+bool HOLVA_ANALYZE_INFO::is_create_default_instantiation_file() const
+{
+    return output_file_bit(6);
+}
+
+bool HOLVA_ANALYZE_INFO::is_create_default_component_file() const
+{
+    return output_file_bit(7);
+}
+
+bool HOLVA_ANALYZE_INFO::is_create_default_symbol_file() const
+{
+    return output_file_bit(8);
+}
+
+bool HOLVA_ANALYZE_INFO::is_create_xml_interface_file() const
+{
+    return output_file_bit(26);
+}
+
+// ---------------------------------------------------------------------------
+// Elaboration-context defaults for the slots the context may leave alone.
+
+NL_CLONE_INFO* HOLVA_ELABORATE_INFO::get_clone_info()
+{
+    return nullptr;
+}
+
+void HOLVA_ELABORATE_INFO::set_clone_info(NL_CLONE_INFO*) {}
+
+bool HOLVA_ELABORATE_INFO::is_processing_non_user_hier()
+{
+    return false;
+}
+
+void HOLVA_ELABORATE_INFO::set_processing_non_user_hier(bool) {}
+
+HDB_NAMESPACE* HOLVA_ELABORATE_INFO::get_root_cap_inst() const
+{
+    return nullptr;
+}
+
+CMP_FACADE* HOLVA_ELABORATE_INFO::get_facade()
+{
+    return nullptr;
+}
