@@ -23,25 +23,10 @@ const std::map<std::string, bool>& environment_values()
 {
     static const std::map<std::string, bool> values = [] {
         std::map<std::string, bool> parsed;
-        const char* text = std::getenv("HOLVA_CFG");
-        if (text == nullptr)
-            return parsed;
-        std::string spec(text);
-        size_t start = 0;
-        while (start <= spec.size()) {
-            size_t end = spec.find(',', start);
-            if (end == std::string::npos)
-                end = spec.size();
-            std::string item = spec.substr(start, end - start);
-            size_t eq = item.find('=');
+        for (const auto& item : cfg_split_settings(std::getenv("HOLVA_CFG"))) {
             bool on = true;
-            if (eq == std::string::npos) {
-                if (!item.empty())
-                    parsed[item] = true;
-            } else if (eq > 0 && parse_on_off(item.substr(eq + 1), &on)) {
-                parsed[item.substr(0, eq)] = on;
-            }
-            start = end + 1;
+            if (item.second.empty() || parse_on_off(item.second, &on))
+                parsed[item.first] = on;
         }
         return parsed;
     }();
@@ -87,4 +72,28 @@ void cfg_unset(const char* key)
 void cfg_reset()
 {
     code_values().clear();
+}
+
+std::vector<std::pair<std::string, std::string>> cfg_split_settings(const char* text)
+{
+    std::vector<std::pair<std::string, std::string>> items;
+    if (text == nullptr)
+        return items;
+    std::string settings(text);
+    size_t start = 0;
+    while (start <= settings.size()) {
+        size_t end = settings.find(',', start);
+        if (end == std::string::npos)
+            end = settings.size();
+        std::string item = settings.substr(start, end - start);
+        size_t eq = item.find('=');
+        if (eq == std::string::npos) {
+            if (!item.empty())
+                items.emplace_back(item, std::string());
+        } else if (eq > 0) {
+            items.emplace_back(item.substr(0, eq), item.substr(eq + 1));
+        }
+        start = end + 1;
+    }
+    return items;
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 enum ZELMAR_BOOL
 {
@@ -21,3 +23,8 @@ void cfg_set(const char* key, bool on);
 void cfg_unset(const char* key);
 // Forgets every value set from code.
 void cfg_reset();
+
+// Splits "key=value,other,third=x" into (key, value) pairs; a bare key comes
+// with an empty value. Empty items are skipped. Shared by the services that
+// take their settings from an environment variable.
+std::vector<std::pair<std::string, std::string>> cfg_split_settings(const char* text);

@@ -1,5 +1,7 @@
 #include "msg.h"
 
+#include "cfg.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -55,23 +57,8 @@ MSG_REPORT*& current_report()
 std::map<std::string, int> levels_from_environment()
 {
     std::map<std::string, int> levels;
-    const char* text = std::getenv("HOLVA_MSG_DEBUG");
-    if (text == nullptr)
-        return levels;
-    std::string spec(text);
-    size_t start = 0;
-    while (start <= spec.size()) {
-        size_t end = spec.find(',', start);
-        if (end == std::string::npos)
-            end = spec.size();
-        std::string item = spec.substr(start, end - start);
-        size_t eq = item.find('=');
-        if (eq != std::string::npos && eq > 0) {
-            int level = std::atoi(item.c_str() + eq + 1);
-            levels[item.substr(0, eq)] = level;
-        }
-        start = end + 1;
-    }
+    for (const auto& item : cfg_split_settings(std::getenv("HOLVA_MSG_DEBUG")))
+        levels[item.first] = std::atoi(item.second.c_str());
     return levels;
 }
 

@@ -151,3 +151,21 @@ TEST(HostCfgDeathTest, EnvironmentSetsSwitchesAndCodeOverrides)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HostMsgDeathTest, EnvironmentSetsDebugLevels)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("HOLVA_MSG_DEBUG", "HOLVA=2,,OTHER=1,=5", 1);
+            bool ok = msg_get_debug_level("HOLVA") == 2 && msg_get_debug_level("OTHER") == 1 &&
+                      msg_get_debug_level("") == 0 && MSG_D::debug_messages_enabled("HOLVA", 2) &&
+                      !MSG_D::debug_messages_enabled("HOLVA", 3);
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
