@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -129,43 +131,58 @@ TEST(HostMsgDeathTest, DefaultInternalErrorPrintsOneLineAndAborts)
                  "Internal Error: Sub-system: HOLVA, File: holva_area, Line: 17, Condition: x != NULL");
 }
 
-TEST(HostCfgDeathTest, EnvironmentSetsSwitchesAndCodeOverrides)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The environment is read once per process, so the check runs in a fresh
-    // child process that sets it first.
-    EXPECT_EXIT(
-        {
-            setenv("HOLVA_CFG", "holva_debug_pragma=on,holva_enable_hex_pragmas=off,bare_key", 1);
-            bool ok = cfg_is_on("holva_debug_pragma") == ZELMAR_TRUE &&
-                      cfg_is_on("holva_enable_hex_pragmas", ZELMAR_TRUE) == ZELMAR_FALSE &&
-                      cfg_is_on("bare_key") == ZELMAR_TRUE && cfg_is_on("unset_key") == ZELMAR_FALSE &&
-                      cfg_is_on("unset_key", ZELMAR_TRUE) == ZELMAR_TRUE;
-            cfg_set("holva_debug_pragma", false);
-            ok = ok && cfg_is_on("holva_debug_pragma") == ZELMAR_FALSE;
-            cfg_unset("holva_debug_pragma");
-            ok = ok && cfg_is_on("holva_debug_pragma") == ZELMAR_TRUE;
-            std::exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
-
 } // namespace
 
 namespace {
 
-TEST(HostMsgDeathTest, EnvironmentSetsDebugLevels)
+// The environment is read when the service first needs it, which may be
+// during start-up. So these checks run in a fresh copy of this program
+// started with the variables already set; in the ordinary run they skip.
+void run_with_environment(const char* test_name, const char* variable, const char* value)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            setenv("HOLVA_MSG_DEBUG", "HOLVA=2,,OTHER=1,=5", 1);
-            bool ok = msg_get_debug_level("HOLVA") == 2 && msg_get_debug_level("OTHER") == 1 &&
-                      msg_get_debug_level("") == 0 && MSG_D::debug_messages_enabled("HOLVA", 2) &&
-                      !MSG_D::debug_messages_enabled("HOLVA", 3);
-            std::exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    std::string command = std::string(variable) + "='" + value + "' '" + self + "' --gtest_filter=" + test_name +
+                          " > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST(HostEnvironment, ConfigurationSwitchesComeFromTheEnvironment)
+{
+    run_with_environment("HostEnvironmentChild.ConfigurationSwitches", "HOLVA_CFG",
+                         "holva_debug_pragma=on,holva_enable_hex_pragmas=off,bare_key");
+}
+
+TEST(HostEnvironment, DebugLevelsComeFromTheEnvironment)
+{
+    run_with_environment("HostEnvironmentChild.DebugLevels", "HOLVA_MSG_DEBUG", "HOLVA=2,,OTHER=1,=5");
+}
+
+TEST(HostEnvironmentChild, ConfigurationSwitches)
+{
+    if (std::getenv("HOLVA_CFG") == nullptr)
+        GTEST_SKIP() << "runs only as the child of ConfigurationSwitchesComeFromTheEnvironment";
+    EXPECT_EQ(cfg_is_on("holva_debug_pragma"), ZELMAR_TRUE);
+    EXPECT_EQ(cfg_is_on("holva_enable_hex_pragmas", ZELMAR_TRUE), ZELMAR_FALSE);
+    EXPECT_EQ(cfg_is_on("bare_key"), ZELMAR_TRUE);
+    EXPECT_EQ(cfg_is_on("unset_key"), ZELMAR_FALSE);
+    EXPECT_EQ(cfg_is_on("unset_key", ZELMAR_TRUE), ZELMAR_TRUE);
+    // Code overrides the environment until it forgets its own value.
+    cfg_set("holva_debug_pragma", false);
+    EXPECT_EQ(cfg_is_on("holva_debug_pragma"), ZELMAR_FALSE);
+    cfg_unset("holva_debug_pragma");
+    EXPECT_EQ(cfg_is_on("holva_debug_pragma"), ZELMAR_TRUE);
+}
+
+TEST(HostEnvironmentChild, DebugLevels)
+{
+    if (std::getenv("HOLVA_MSG_DEBUG") == nullptr)
+        GTEST_SKIP() << "runs only as the child of DebugLevelsComeFromTheEnvironment";
+    EXPECT_EQ(msg_get_debug_level("HOLVA"), 2);
+    EXPECT_EQ(msg_get_debug_level("OTHER"), 1);
+    EXPECT_EQ(msg_get_debug_level(""), 0);
+    EXPECT_TRUE(MSG_D::debug_messages_enabled("HOLVA", 2));
+    EXPECT_FALSE(MSG_D::debug_messages_enabled("HOLVA", 3));
 }
 
 } // namespace
