@@ -334,6 +334,15 @@ TEST(HolvaPortList, FirstMatchWinsAndUnnamedListsAnswerNull)
     list.add_port(port("CLK"));
     EXPECT_EQ(list.get_port_by_name("CLK", true), list.port_at(0));
 
+    // A name holding a zero byte (possible in loaded data) is not the name
+    // cut at that byte, in either case mode.
+    HOLVA_PORT_LIST zero_byte(false, true);
+    zero_byte.add_port(new HOLVA_PORT(std::string("clk\0x", 5), HOLVA_PORT_INPUT, nullptr, false, nullptr));
+    EXPECT_EQ(zero_byte.get_port_by_name("clk", true), nullptr);
+    EXPECT_EQ(zero_byte.get_port_by_name("CLK", false), nullptr);
+    zero_byte.add_port(port("Clk"));
+    EXPECT_EQ(zero_byte.get_port_by_name("clk", false), zero_byte.port_at(1));
+
     HOLVA_PORT_LIST unnamed;
     unnamed.add_port(port(""));
     unnamed.add_port(nullptr);
