@@ -236,6 +236,16 @@ TEST(HolvaValueVisitor, StopOnlyHoldsInTheNonConstWalk)
     stopped.start();
     stopped.visit(*value);
     EXPECT_EQ(stopped.m_seen.size(), 6u);
+
+    // Nor does the const walk of a record clear the flag before each field:
+    // a stopped visitor stays stopped for the next non-const walk.
+    HOLVA_RECORD_CONSTRAINT record({new HOLVA_LOGIC_CONSTRAINT(2), new HOLVA_LOGIC_CONSTRAINT(2)}, {"a", "b"}, false);
+    std::unique_ptr<HOLVA_AGGREGATE_VALUE> fields(leaves(2));
+    RECORDER in_record("r", &record);
+    in_record.stop();
+    in_record.visit(static_cast<const HOLVA_AGGREGATE_VALUE&>(*fields));
+    in_record.visit(*fields);
+    EXPECT_EQ(in_record.m_seen, (std::vector<std::string>{"r.a", "r.b", "r{"}));
 }
 
 TEST(HolvaValueVisitor, StopInsideARecordFieldDoesNotKeepTheNextField)
@@ -311,6 +321,18 @@ TEST(HolvaValueOpVisitor, CopyAndMove)
     EXPECT_EQ(moved.ops().size(), 1u);
     EXPECT_TRUE(source.ops().empty());
     EXPECT_EQ(moved.object_name(), "v");
+
+    HOLVA_VALUE_OP other_op;
+    HOLVA_VALUE_OP_VISITOR assigned("w", nullptr);
+    assigned.ops().push_back(&other_op);
+    assigned = copy;
+    EXPECT_EQ(assigned.ops(), std::vector<HOLVA_VALUE_OP*>{&op});
+    EXPECT_EQ(copy.ops().size(), 1u);
+    EXPECT_EQ(assigned.object_name(), "v");
+    assigned.ops().push_back(&other_op);
+    moved = std::move(assigned);
+    EXPECT_EQ(moved.ops(), (std::vector<HOLVA_VALUE_OP*>{&op, &other_op}));
+    EXPECT_TRUE(assigned.ops().empty());
 }
 
 TEST(HolvaValueOps, HoistingCommonFlagsBottomUp)
