@@ -19,6 +19,25 @@ static_assert(std::is_nothrow_move_constructible<HOLVA_PORT_LIST>::value, "a por
 static_assert(!std::is_copy_constructible<HOLVA_ARRAY_CONSTRAINT>::value, "constraints are not copyable");
 static_assert(!std::is_copy_constructible<HOLVA_PORT>::value, "ports are not copyable");
 
+// The class tree: persisted classes derive from the persistence base; the
+// port list is a plain class.
+static_assert(std::is_base_of<PDB_VIRTUAL_OBJECT_BASE, PDB_VIRTUAL_OBJECT>::value &&
+                  std::is_base_of<PDB_OBJECT_BASE, PDB_VIRTUAL_OBJECT>::value,
+              "the persisted base");
+static_assert(std::is_base_of<PDB_VIRTUAL_OBJECT, HOLVA_CONSTRAINT>::value &&
+                  std::is_base_of<PDB_VIRTUAL_OBJECT, HOLVA_OBJECT>::value &&
+                  std::is_base_of<PDB_VIRTUAL_OBJECT, HOLVA_VALUE>::value,
+              "persisted roots");
+static_assert(std::is_abstract<HOLVA_CONSTRAINT>::value && std::is_abstract<HOLVA_VALUE>::value, "abstract roots");
+static_assert(std::is_base_of<HOLVA_OBJECT, HOLVA_PORT>::value, "a port is an object");
+static_assert(!std::is_polymorphic<HOLVA_PORT_LIST>::value &&
+                  !std::is_base_of<PDB_OBJECT_BASE, HOLVA_PORT_LIST>::value,
+              "the port list is a plain class");
+static_assert(std::is_base_of<HOLVA_VALUE_VISITOR, HOLVA_VALUE_OP_VISITOR>::value &&
+                  std::is_base_of<HOLVA_VALUE_OP, HOLVA_CLEAR_VALUE_FLAGS>::value &&
+                  std::is_base_of<HOLVA_VALUE_OP, HOLVA_MOVE_COMMON_VALUE_FLAGS>::value,
+              "visitor and operation trees");
+
 namespace {
 
 // Counts destructions so that ownership can be seen (AddressSanitizer sees
