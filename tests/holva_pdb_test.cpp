@@ -341,7 +341,6 @@ TEST(HolvaPdb, EmittedSequences)
             "uint32 m_port_vector 3",
             "begin_collection m_port_vector",
         };
-        const char* names[] = {"a", "b", "c"};
         for (int i = 0; i < 3; ++i) {
             std::string at = " #" + std::to_string(i);
             std::vector<std::string> one = {
@@ -357,7 +356,6 @@ TEST(HolvaPdb, EmittedSequences)
                 "bool m_ordered 0",
                 "end_class m_ordered",
             };
-            (void)names;
             expected.insert(expected.end(), one.begin(), one.end());
         }
         std::vector<std::string> tail = {
@@ -548,4 +546,350 @@ TEST(HolvaPdb, AnUnknownModeLoadsAsIs)
     ASSERT_NE(loaded, nullptr) << reader.error();
     EXPECT_EQ(static_cast<unsigned>(loaded->port_at(0)->mode()), 99u);
     EXPECT_EQ(holva_user_string(loaded->port_at(0)->mode()), nullptr);
+}
+
+TEST(HolvaPdb, EmittedSequencesOfEveryOtherClass)
+{
+    const std::string integer = cls<HOLVA_INTEGER_CONSTRAINT>();
+    const std::string array = cls<HOLVA_ARRAY_CONSTRAINT>();
+    const std::string enumeration = cls<HOLVA_ENUM_CONSTRAINT>();
+    const std::string record = cls<HOLVA_RECORD_CONSTRAINT>();
+    const std::string logic = cls<HOLVA_LOGIC_CONSTRAINT>();
+    const std::string open = cls<HOLVA_OPEN_CONSTRAINT>();
+    const std::string constraint = cls<HOLVA_CONSTRAINT>();
+    const std::string sgate = cls<HOLVA_SGATE_VALUE>();
+    const std::string aggregate = cls<HOLVA_AGGREGATE_VALUE>();
+    const std::string value = cls<HOLVA_VALUE>();
+    const std::string port = cls<HOLVA_PORT>();
+    const std::string object = cls<HOLVA_OBJECT>();
+
+    // The constraint part every constraint starts with, named as the base.
+    auto constraint_part = [&](const std::string& name, bool is_signed) {
+        return std::vector<std::string>{"begin_class " + name + " " + constraint,
+                                        std::string("bool m_is_signed ") + (is_signed ? "1" : "0"),
+                                        "end_class m_is_signed"};
+    };
+    auto value_part = [&](int64_t flags) {
+        return std::vector<std::string>{"begin_class HOLVA_VALUE " + value, "int32 m_flags " + std::to_string(flags),
+                                        "end_class m_flags"};
+    };
+    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+
+    struct CASE
+    {
+        const char* label;
+        std::function<bool(PDB_WRITE_SEGMENT&)> write;
+        std::vector<std::string> lines;
+        std::string bytes; // every byte string, in order
+    };
+    const std::vector<CASE> cases = {
+        {"integer",
+         [](PDB_WRITE_SEGMENT& w) {
+             HOLVA_INTEGER_CONSTRAINT c(-8, 7, 4);
+             c.set_signed();
+             return w.write<HOLVA_CONSTRAINT>(&c);
+         },
+         join({{"new_object root " + integer, "begin_class root " + integer},
+               constraint_part("HOLVA_CONSTRAINT", true),
+               {"int32 m_left -8", "int32 m_right 7", "int32 m_bits 4", "end_class m_bits"}}),
+         ""},
+        {"array of logic",
+         [](PDB_WRITE_SEGMENT& w) {
+             HOLVA_ARRAY_CONSTRAINT c(3, 0, false, new HOLVA_LOGIC_CONSTRAINT(2), true);
+             return w.write<HOLVA_CONSTRAINT>(&c);
+         },
+         join({{"new_object root " + array, "begin_class root " + array},
+               constraint_part("HOLVA_CONSTRAINT", false),
+               {"int32 m_left 3", "int32 m_right 0", "new_object m_element " + logic,
+                "begin_class m_element " + logic},
+               constraint_part("HOLVA_CONSTRAINT", false),
+               {"int32 m_num_states 2", "end_class m_num_states", "bool m_packed 1", "bool m_ascending 0",
+                "end_class m_ascending"}}),
+         ""},
+        {"enumeration",
+         [](PDB_WRITE_SEGMENT& w) {
+             HOLVA_ENUM_CONSTRAINT c({"a", "bc"}, {"1"}, 2, true);
+             return w.write<HOLVA_CONSTRAINT>(&c);
+         },
+         join({{"new_object root " + enumeration, "begin_class root " + enumeration},
+               constraint_part("HOLVA_CONSTRAINT", false),
+               {"uint32 m_enums 2", "begin_collection m_enums", "uint32 val #0 1", "bytes val #0 1",
+                "uint32 val #1 2", "bytes val #1 2", "end_collection val", "uint32 m_encodings 1",
+                "begin_collection m_encodings", "uint32 val #0 1", "bytes val #0 1", "end_collection val",
+                "int32 m_bits 2", "bool m_onehot 1", "end_class m_onehot"}}),
+         "abc1"},
+        {"record of an open field and a null field",
+         [](PDB_WRITE_SEGMENT& w) {
+             HOLVA_RECORD_CONSTRAINT c({new HOLVA_OPEN_CONSTRAINT(), nullptr}, {"x", "y"}, true);
+             return w.write<HOLVA_CONSTRAINT>(&c);
+         },
+         join({{"new_object root " + record, "begin_class root " + record},
+               constraint_part("HOLVA_CONSTRAINT", false),
+               {"uint32 m_elements 2", "begin_collection m_elements", "new_object val #0 " + open},
+               constraint_part("val", false), // an open constraint has no part of its own
+               {"null_ref val #1", "end_collection val", "uint32 m_names 2", "begin_collection m_names",
+                "uint32 val #0 1", "bytes val #0 1", "uint32 val #1 1", "bytes val #1 1", "end_collection val",
+                "bool m_packed 1", "end_class m_packed"}}),
+         "xy"},
+        {"leaf: its own part around the value part",
+         [](PDB_WRITE_SEGMENT& w) {
+             HOLVA_SGATE_VALUE v(nullptr, nullptr);
+             v.set_flags(3);
+             return w.write<HOLVA_VALUE>(&v);
+         },
+         join({{"new_object root " + sgate, "begin_class root " + sgate}, value_part(3), {"end_class m_flags"}}),
+         ""},
+        {"aggregate of a leaf and a null; flags stored signed",
+         [](PDB_WRITE_SEGMENT& w) {
+             std::vector<HOLVA_VALUE*> children = {leaf(0), nullptr};
+             HOLVA_AGGREGATE_VALUE v(children);
+             v.set_flags(0x80000000u);
+             return w.write<HOLVA_VALUE>(&v);
+         },
+         join({{"new_object root " + aggregate, "begin_class root " + aggregate},
+               value_part(INT32_MIN),
+               {"uint32 m_values 2", "begin_collection m_values", "new_object val #0 " + sgate,
+                "begin_class val " + sgate},
+               value_part(0),
+               {"end_class m_flags", "null_ref val #1", "end_collection val", "end_class val"}}),
+         ""},
+        {"port with a constraint and a value",
+         [](PDB_WRITE_SEGMENT& w) {
+             HOLVA_PORT p("pq", HOLVA_PORT_BIDIR, new HOLVA_LOGIC_CONSTRAINT(4), true, leaf(1));
+             return w.write<HOLVA_OBJECT>(&p);
+         },
+         join({{"new_object root " + port, "begin_class root " + port, "begin_class HOLVA_OBJECT " + object,
+                "uint32 m_name 2", "bytes m_name 2", "new_object m_constraint " + logic,
+                "begin_class m_constraint " + logic},
+               constraint_part("HOLVA_CONSTRAINT", false),
+               {"int32 m_num_states 4", "end_class m_num_states", "new_object m_value " + sgate,
+                "begin_class m_value " + sgate},
+               value_part(1),
+               {"end_class m_flags", "end_class m_value", "uint32 m_mode 3", "bool m_ordered 1",
+                "end_class m_ordered"}}),
+         "pq"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.label);
+        PDB_WRITE_SEGMENT writer(true);
+        ASSERT_TRUE(c.write(writer)) << writer.error();
+        EXPECT_EQ(event_lines(writer), c.lines);
+        std::string bytes;
+        for (const PDB_EVENT& e : writer.events()) {
+            if (e.kind == PDB_EVENT_BYTES)
+                bytes += e.bytes;
+        }
+        EXPECT_EQ(bytes, c.bytes);
+    }
+}
+
+namespace {
+
+// A segment that does nothing; BASE says which segment kind it is.
+template <class BASE>
+class QUIET_SEGMENT : public BASE
+{
+public:
+    bool is_loading() const override { return m_loading; }
+    void begin_class(const PDB_THUNK_INFO&, const void*) override {}
+    void end_class() override {}
+    void begin_collection() override { ++m_collections; }
+    void end_collection() override {}
+    void field_int32(int32_t&) override {}
+    void field_uint32(uint32_t& value) override
+    {
+        if (m_loading)
+            value = m_count;
+    }
+    bool field_bool(bool value) override { return value; }
+    void field_bytes(char*, uint32_t) override {}
+    void field_object(void*& object, const PDB_THUNK_INFO&) override
+    {
+        if (m_loading)
+            object = nullptr;
+    }
+
+    bool m_loading = false;
+    uint32_t m_count = 0; // every unsigned field a loading segment reads
+    int m_collections = 0;
+};
+
+// Stops a routine at the start of its first collection.
+struct COLLECTION_REACHED
+{
+};
+
+class STOP_AT_COLLECTION : public QUIET_SEGMENT<PDB_HIER_SEG_BASE>
+{
+public:
+    void begin_collection() override { throw COLLECTION_REACHED(); }
+};
+
+} // namespace
+
+TEST(HolvaPdb, EachClassIsWrittenWithItsSegmentKind)
+{
+    // Values go through any segment; the other classes only through
+    // segments of the hierarchy database.
+    struct CASE
+    {
+        const char* label;
+        std::function<void(PDB_SEGMENT&)> serialize;
+        bool any_segment_will_do;
+    };
+    const std::vector<CASE> cases = {
+        {"leaf", [](PDB_SEGMENT& s) { HOLVA_SGATE_VALUE(nullptr, nullptr).serialize(s); }, true},
+        {"aggregate", [](PDB_SEGMENT& s) { HOLVA_AGGREGATE_VALUE().serialize(s); }, true},
+        {"logic", [](PDB_SEGMENT& s) { HOLVA_LOGIC_CONSTRAINT(2).serialize(s); }, false},
+        {"open", [](PDB_SEGMENT& s) { HOLVA_OPEN_CONSTRAINT().serialize(s); }, false},
+        {"integer", [](PDB_SEGMENT& s) { HOLVA_INTEGER_CONSTRAINT(0, 1, 1).serialize(s); }, false},
+        {"array", [](PDB_SEGMENT& s) { HOLVA_ARRAY_CONSTRAINT(0, 1, true, nullptr, false).serialize(s); }, false},
+        {"enumeration", [](PDB_SEGMENT& s) { HOLVA_ENUM_CONSTRAINT({}, {}, 0, false).serialize(s); }, false},
+        {"record", [](PDB_SEGMENT& s) { HOLVA_RECORD_CONSTRAINT({}, {}, false).serialize(s); }, false},
+        {"port", [](PDB_SEGMENT& s) { HOLVA_PORT("p", HOLVA_PORT_INPUT, nullptr, false, nullptr).serialize(s); },
+         false},
+        {"port list", [](PDB_SEGMENT& s) { HOLVA_PORT_LIST().serialize(s); }, false},
+        {"port list through its registration",
+         [](PDB_SEGMENT& s) {
+             HOLVA_PORT_LIST list;
+             HOLVA_PORT_LIST::pdb_thunk().serialize_routine()(&list, s);
+         },
+         false},
+    };
+    MSG_INTERNAL_ERROR_THROW_SCOPE scope;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.label);
+        QUIET_SEGMENT<PDB_HIER_SEG_BASE> hierarchy;
+        EXPECT_NO_THROW(c.serialize(hierarchy));
+        QUIET_SEGMENT<PDB_ANY_SEG_BASE> any;
+        if (c.any_segment_will_do) {
+            EXPECT_NO_THROW(c.serialize(any));
+            continue;
+        }
+        try {
+            c.serialize(any);
+            ADD_FAILURE() << "written through a general segment";
+        } catch (const MSG_INTERNAL_ERROR_EXCEPTION& e) {
+            EXPECT_EQ(e.module(), "PDB");
+        }
+    }
+}
+
+TEST(HolvaPdb, LoadedCollectionSizeLimit)
+{
+    // The largest count a collection may hold is 4026531838; one more is the
+    // host's internal error, for collections of references and of strings.
+    // A count that passes stops the routine as its collection begins, before
+    // anything is allocated for it.
+    struct CASE
+    {
+        const char* label;
+        std::function<void(PDB_SEGMENT&)> serialize;
+    };
+    const std::vector<CASE> cases = {
+        {"values", [](PDB_SEGMENT& s) { HOLVA_AGGREGATE_VALUE().serialize(s); }},
+        {"field constraints", [](PDB_SEGMENT& s) { HOLVA_RECORD_CONSTRAINT({}, {}, false).serialize(s); }},
+        {"literals", [](PDB_SEGMENT& s) { HOLVA_ENUM_CONSTRAINT({}, {}, 0, false).serialize(s); }},
+        {"ports", [](PDB_SEGMENT& s) { HOLVA_PORT_LIST().serialize(s); }},
+    };
+    MSG_INTERNAL_ERROR_THROW_SCOPE scope;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.label);
+        STOP_AT_COLLECTION largest;
+        largest.m_loading = true;
+        largest.m_count = 4026531838u;
+        EXPECT_THROW(c.serialize(largest), COLLECTION_REACHED);
+
+        STOP_AT_COLLECTION too_large;
+        too_large.m_loading = true;
+        too_large.m_count = 4026531839u;
+        try {
+            c.serialize(too_large);
+            ADD_FAILURE() << "no internal error";
+        } catch (const MSG_INTERNAL_ERROR_EXCEPTION& e) {
+            EXPECT_EQ(e.condition(), "size < PDB_MAX_COLLECTION_SIZE");
+            EXPECT_EQ(e.module(), "PDB");
+        }
+    }
+}
+
+TEST(HolvaPdb, AllocationRoutines)
+{
+    const std::vector<const PDB_THUNK_INFO*> concrete = {
+        &HOLVA_AGGREGATE_VALUE::pdb_thunk(),   &HOLVA_ARRAY_CONSTRAINT::pdb_thunk(),
+        &HOLVA_ENUM_CONSTRAINT::pdb_thunk(),   &HOLVA_INTEGER_CONSTRAINT::pdb_thunk(),
+        &HOLVA_LOGIC_CONSTRAINT::pdb_thunk(),  &HOLVA_OPEN_CONSTRAINT::pdb_thunk(),
+        &HOLVA_PORT::pdb_thunk(),              &HOLVA_PORT_LIST::pdb_thunk(),
+        &HOLVA_RECORD_CONSTRAINT::pdb_thunk(), &HOLVA_SGATE_VALUE::pdb_thunk(),
+    };
+    auto all_zero = [](const void* memory, size_t size) {
+        const auto* bytes = static_cast<const uint8_t*>(memory);
+        for (size_t i = 0; i < size; ++i) {
+            if (bytes[i] != 0)
+                return false;
+        }
+        return true;
+    };
+    for (const PDB_THUNK_INFO* info : concrete) {
+        SCOPED_TRACE(info->type().name());
+        // 1: zero-filled memory of the size asked for.
+        void* raw = info->raw_alloc()(3 * info->size());
+        EXPECT_TRUE(all_zero(raw, 3 * info->size()));
+        ::operator delete(raw);
+
+        // 2: one object's memory, zero-filled from the heap or from the chunk
+        // allocator given.
+        void* heap = info->alloc_one()(nullptr);
+        EXPECT_TRUE(all_zero(heap, info->size()));
+        info->construct()(heap);
+        info->destruct()(heap);
+        ::operator delete(heap);
+        MEM_UTILS_CHUNK_ALLOC chunk;
+        void* chunked = info->alloc_one()(&chunk);
+        EXPECT_EQ(chunk.num_allocations(), 1u);
+        info->construct()(chunked);
+        info->destruct()(chunked);
+
+        // 3: n built objects, from the chunk allocator only when it allows
+        // chunk allocation.
+        void* array = info->alloc_array()(2, &chunk);
+        EXPECT_EQ(chunk.num_allocations(), 2u);
+        EXPECT_EQ(PDB_THUNK_INFO::array_count(array), 2u);
+        info->delete_array(array, &chunk);
+        MEM_UTILS_CHUNK_ALLOC disabled(false);
+        void* from_heap = info->alloc_array()(4, &disabled);
+        EXPECT_EQ(disabled.num_allocations(), 0u);
+        EXPECT_EQ(PDB_THUNK_INFO::array_count(from_heap), 4u);
+        info->delete_array(from_heap, &disabled);
+    }
+
+    // 7 and 8 answer for the object's own class, also through the
+    // registration of a base.
+    HOLVA_ARRAY_CONSTRAINT array(1, 0, false, nullptr, true);
+    const HOLVA_CONSTRAINT* as_base = &array;
+    EXPECT_EQ(&HOLVA_CONSTRAINT::pdb_thunk().get_thunk()(as_base), &HOLVA_ARRAY_CONSTRAINT::pdb_thunk());
+    EXPECT_EQ(HOLVA_CONSTRAINT::pdb_thunk().this_ptr()(as_base), &array);
+    HOLVA_PORT_LIST list;
+    EXPECT_EQ(&HOLVA_PORT_LIST::pdb_thunk().get_thunk()(&list), &HOLVA_PORT_LIST::pdb_thunk());
+    EXPECT_EQ(HOLVA_PORT_LIST::pdb_thunk().this_ptr()(&list), &list);
+}
+
+TEST(HolvaPdb, LoadingIntoAnExistingEnumerationResizesItsLists)
+{
+    HOLVA_ENUM_CONSTRAINT stored({"idle"}, {"0", "1", "2", "3"}, 2, true);
+    PDB_WRITE_SEGMENT writer;
+    ASSERT_TRUE(writer.write<HOLVA_CONSTRAINT>(&stored));
+
+    HOLVA_ENUM_CONSTRAINT target({"a", "b", "c"}, {"x"}, 7, false);
+    PDB_READ_SEGMENT reader(writer.image());
+    ASSERT_TRUE(reader.read_into(&target, HOLVA_ENUM_CONSTRAINT::pdb_thunk())) << reader.error();
+    EXPECT_EQ(*target.enums(), std::vector<std::string>{"idle"});
+    EXPECT_EQ(*target.encodings(), (std::vector<std::string>{"0", "1", "2", "3"}));
+    EXPECT_EQ(target.total_bits(), 2);
+    EXPECT_TRUE(target.is_onehot());
 }

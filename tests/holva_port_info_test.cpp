@@ -1,5 +1,6 @@
 #include "holva_port_info.h"
 #include "holva_value.h"
+#include "holva_vtable_slot.h"
 #include "msg.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,25 @@ static_assert(!std::is_copy_assignable<HOLVA_PORT_LIST>::value, "a port list is 
 static_assert(std::is_nothrow_move_constructible<HOLVA_PORT_LIST>::value, "a port list moves");
 static_assert(!std::is_copy_constructible<HOLVA_ARRAY_CONSTRAINT>::value, "constraints are not copyable");
 static_assert(!std::is_copy_constructible<HOLVA_PORT>::value, "ports are not copyable");
+
+// The class tree: persisted classes derive from the persistence base; the
+// port list is a plain class.
+static_assert(std::is_base_of<PDB_VIRTUAL_OBJECT_BASE, PDB_VIRTUAL_OBJECT>::value &&
+                  std::is_base_of<PDB_OBJECT_BASE, PDB_VIRTUAL_OBJECT>::value,
+              "the persisted base");
+static_assert(std::is_base_of<PDB_VIRTUAL_OBJECT, HOLVA_CONSTRAINT>::value &&
+                  std::is_base_of<PDB_VIRTUAL_OBJECT, HOLVA_OBJECT>::value &&
+                  std::is_base_of<PDB_VIRTUAL_OBJECT, HOLVA_VALUE>::value,
+              "persisted roots");
+static_assert(std::is_abstract<HOLVA_CONSTRAINT>::value && std::is_abstract<HOLVA_VALUE>::value, "abstract roots");
+static_assert(std::is_base_of<HOLVA_OBJECT, HOLVA_PORT>::value, "a port is an object");
+static_assert(!std::is_polymorphic<HOLVA_PORT_LIST>::value &&
+                  !std::is_base_of<PDB_OBJECT_BASE, HOLVA_PORT_LIST>::value,
+              "the port list is a plain class");
+static_assert(std::is_base_of<HOLVA_VALUE_VISITOR, HOLVA_VALUE_OP_VISITOR>::value &&
+                  std::is_base_of<HOLVA_VALUE_OP, HOLVA_CLEAR_VALUE_FLAGS>::value &&
+                  std::is_base_of<HOLVA_VALUE_OP, HOLVA_MOVE_COMMON_VALUE_FLAGS>::value,
+              "visitor and operation trees");
 
 namespace {
 
@@ -334,6 +354,15 @@ TEST(HolvaPortList, FirstMatchWinsAndUnnamedListsAnswerNull)
     list.add_port(port("CLK"));
     EXPECT_EQ(list.get_port_by_name("CLK", true), list.port_at(0));
 
+    // A name holding a zero byte (possible in loaded data) is not the name
+    // cut at that byte, in either case mode.
+    HOLVA_PORT_LIST zero_byte(false, true);
+    zero_byte.add_port(new HOLVA_PORT(std::string("clk\0x", 5), HOLVA_PORT_INPUT, nullptr, false, nullptr));
+    EXPECT_EQ(zero_byte.get_port_by_name("clk", true), nullptr);
+    EXPECT_EQ(zero_byte.get_port_by_name("CLK", false), nullptr);
+    zero_byte.add_port(port("Clk"));
+    EXPECT_EQ(zero_byte.get_port_by_name("clk", false), zero_byte.port_at(1));
+
     HOLVA_PORT_LIST unnamed;
     unnamed.add_port(port(""));
     unnamed.add_port(nullptr);
@@ -389,4 +418,48 @@ TEST(HolvaPortList, MovingHandsThePortsOver)
     target = std::move(moved);
     EXPECT_EQ(g_destroyed, 1); // the target's own port went
     EXPECT_NE(target.get_port_by_name("A", false), nullptr);
+}
+
+TEST(HolvaConstraint, VirtualSlotOrderBinds)
+{
+    if (!HOLVA_TEST_VTABLE_LAYOUT_KNOWN)
+        GTEST_SKIP() << "table layout known only for the Itanium ABI on x86-64";
+    using C = HOLVA_CONSTRAINT;
+    // Slot 0, the destructor, takes table entries 0 and 1; slot k is entry
+    // k + 1.
+    const std::vector<std::pair<const char*, long>> slots = {
+        {"serialize", holva_vtable_slot(&C::serialize)},
+        {"pdb_thunk_info", holva_vtable_slot(&C::pdb_thunk_info)},
+        {"pdb_this_ptr", holva_vtable_slot(&C::pdb_this_ptr)},
+        {"type", holva_vtable_slot(&C::type)},
+        {"num_states", holva_vtable_slot(&C::num_states)},
+        {"num_unpacked", holva_vtable_slot(&C::num_unpacked)},
+        {"num_packed", holva_vtable_slot(&C::num_packed)},
+        {"is_packed", holva_vtable_slot(&C::is_packed)},
+        {"is_unpacked", holva_vtable_slot(&C::is_unpacked)},
+        {"left", holva_vtable_slot(&C::left)},
+        {"right", holva_vtable_slot(&C::right)},
+        {"ascending", holva_vtable_slot(&C::ascending)},
+        {"null_range", holva_vtable_slot(&C::null_range)},
+        {"num_elements", holva_vtable_slot(&C::num_elements)},
+        {"total_bits", holva_vtable_slot(&C::total_bits)},
+        {"element", holva_vtable_slot(&C::element)},
+        {"index_at", holva_vtable_slot(&C::index_at)},
+        {"elements", holva_vtable_slot(&C::elements)},
+        {"names", holva_vtable_slot(&C::names)},
+        {"enums", holva_vtable_slot(&C::enums)},
+        {"encodings", holva_vtable_slot(&C::encodings)},
+        {"is_onehot", holva_vtable_slot(&C::is_onehot)},
+    };
+    for (size_t k = 0; k < slots.size(); ++k)
+        EXPECT_EQ(slots[k].second, static_cast<long>(k) + 2) << slots[k].first;
+    // Subclasses override in place; none adds a slot before the family's.
+    EXPECT_EQ(holva_vtable_slot(&HOLVA_ARRAY_CONSTRAINT::index_at), slots[16].second);
+    EXPECT_EQ(holva_vtable_slot(&HOLVA_ENUM_CONSTRAINT::is_onehot), slots[21].second);
+
+    // Objects and ports: the three persistence hooks right after the
+    // destructor.
+    EXPECT_EQ(holva_vtable_slot(&HOLVA_OBJECT::serialize), 2);
+    EXPECT_EQ(holva_vtable_slot(&HOLVA_OBJECT::pdb_thunk_info), 3);
+    EXPECT_EQ(holva_vtable_slot(&HOLVA_PORT::pdb_this_ptr), 4);
 }

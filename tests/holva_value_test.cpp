@@ -1,12 +1,14 @@
 #include "cdb.h"
 #include "holva_port_info.h"
 #include "holva_value.h"
+#include "holva_vtable_slot.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,16 @@ TEST(HolvaValueVisitor, StopOnlyHoldsInTheNonConstWalk)
     stopped.start();
     stopped.visit(*value);
     EXPECT_EQ(stopped.m_seen.size(), 6u);
+
+    // Nor does the const walk of a record clear the flag before each field:
+    // a stopped visitor stays stopped for the next non-const walk.
+    HOLVA_RECORD_CONSTRAINT record({new HOLVA_LOGIC_CONSTRAINT(2), new HOLVA_LOGIC_CONSTRAINT(2)}, {"a", "b"}, false);
+    std::unique_ptr<HOLVA_AGGREGATE_VALUE> fields(leaves(2));
+    RECORDER in_record("r", &record);
+    in_record.stop();
+    in_record.visit(static_cast<const HOLVA_AGGREGATE_VALUE&>(*fields));
+    in_record.visit(*fields);
+    EXPECT_EQ(in_record.m_seen, (std::vector<std::string>{"r.a", "r.b", "r{"}));
 }
 
 TEST(HolvaValueVisitor, StopInsideARecordFieldDoesNotKeepTheNextField)
@@ -311,6 +323,18 @@ TEST(HolvaValueOpVisitor, CopyAndMove)
     EXPECT_EQ(moved.ops().size(), 1u);
     EXPECT_TRUE(source.ops().empty());
     EXPECT_EQ(moved.object_name(), "v");
+
+    HOLVA_VALUE_OP other_op;
+    HOLVA_VALUE_OP_VISITOR assigned("w", nullptr);
+    assigned.ops().push_back(&other_op);
+    assigned = copy;
+    EXPECT_EQ(assigned.ops(), std::vector<HOLVA_VALUE_OP*>{&op});
+    EXPECT_EQ(copy.ops().size(), 1u);
+    EXPECT_EQ(assigned.object_name(), "v");
+    assigned.ops().push_back(&other_op);
+    moved = std::move(assigned);
+    EXPECT_EQ(moved.ops(), (std::vector<HOLVA_VALUE_OP*>{&op, &other_op}));
+    EXPECT_TRUE(assigned.ops().empty());
 }
 
 TEST(HolvaValueOps, HoistingCommonFlagsBottomUp)
@@ -379,4 +403,55 @@ TEST(HolvaValueOps, ClearFlags)
     clear_all(static_cast<HOLVA_VALUE*>(nullptr));
     clear_all(value.get());
     EXPECT_EQ(value->flags(), 0u);
+}
+
+TEST(HolvaValue, VirtualSlotOrdersBind)
+{
+    if (!HOLVA_TEST_VTABLE_LAYOUT_KNOWN)
+        GTEST_SKIP() << "table layout known only for the Itanium ABI on x86-64";
+    using V = HOLVA_VALUE;
+    using VISITOR = HOLVA_VALUE_VISITOR;
+    using OP = HOLVA_VALUE_OP;
+    // A virtual destructor takes table entries 0 and 1, so slot k of a class
+    // with one is entry k + 1; the operation has none, so its slot k is
+    // entry k.
+    struct CASE
+    {
+        const char* label;
+        long entry;
+        long slot;
+    };
+    const std::vector<CASE> cases = {
+        {"value serialize", holva_vtable_slot(&V::serialize), 1 + 1},
+        {"value pdb_thunk_info", holva_vtable_slot(&V::pdb_thunk_info), 2 + 1},
+        {"value pdb_this_ptr", holva_vtable_slot(&V::pdb_this_ptr), 3 + 1},
+        {"value clone", holva_vtable_slot(&V::clone), 4 + 1},
+        {"value type", holva_vtable_slot(&V::type), 5 + 1},
+        {"value total_bits", holva_vtable_slot(&V::total_bits), 6 + 1},
+        {"value accept const",
+         holva_vtable_slot(static_cast<void (V::*)(VISITOR&) const>(&V::accept)), 7 + 1},
+        {"value accept", holva_vtable_slot(static_cast<void (V::*)(VISITOR&)>(&V::accept)), 8 + 1},
+        {"visit const leaf",
+         holva_vtable_slot(static_cast<void (VISITOR::*)(const HOLVA_SGATE_VALUE&)>(&VISITOR::visit)), 1 + 1},
+        {"visit leaf", holva_vtable_slot(static_cast<void (VISITOR::*)(HOLVA_SGATE_VALUE&)>(&VISITOR::visit)),
+         2 + 1},
+        {"visit const aggregate",
+         holva_vtable_slot(static_cast<void (VISITOR::*)(const HOLVA_AGGREGATE_VALUE&)>(&VISITOR::visit)), 3 + 1},
+        {"visit aggregate",
+         holva_vtable_slot(static_cast<void (VISITOR::*)(HOLVA_AGGREGATE_VALUE&)>(&VISITOR::visit)), 4 + 1},
+        {"visit const value", holva_vtable_slot(static_cast<void (VISITOR::*)(const V&)>(&VISITOR::visit)),
+         5 + 1},
+        {"visit value", holva_vtable_slot(static_cast<void (VISITOR::*)(V&)>(&VISITOR::visit)), 6 + 1},
+        {"operation visitor, visit aggregate",
+         holva_vtable_slot(
+             static_cast<void (HOLVA_VALUE_OP_VISITOR::*)(HOLVA_AGGREGATE_VALUE&)>(&HOLVA_VALUE_OP_VISITOR::visit)),
+         4 + 1},
+        {"op on a leaf", holva_vtable_slot(static_cast<void (OP::*)(HOLVA_SGATE_VALUE&)>(&OP::operator())), 0},
+        {"op on an aggregate", holva_vtable_slot(static_cast<void (OP::*)(HOLVA_AGGREGATE_VALUE&)>(&OP::operator())),
+         1},
+        {"op on a value", holva_vtable_slot(static_cast<void (OP::*)(V&)>(&OP::operator())), 2},
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(c.entry, c.slot) << c.label;
+    static_assert(!std::has_virtual_destructor<HOLVA_VALUE_OP>::value, "the operation has no virtual destructor");
 }

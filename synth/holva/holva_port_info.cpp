@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -358,8 +359,11 @@ HOLVA_PORT* HOLVA_PORT_LIST::get_port_by_name(const char* name, bool case_sensit
     if (!m_some_ports_named || name == nullptr)
         return nullptr;
     bool exact = m_case_sensitive && case_sensitive;
+    // A stored name may hold a zero byte; it must not match the part before
+    // it, so names of another length never compare equal.
+    size_t length = std::strlen(name);
     for (HOLVA_PORT* port : m_port_vector) {
-        if (port == nullptr)
+        if (port == nullptr || port->name().size() != length)
             continue;
         const char* port_name = port->name().c_str();
         if (exact ? str_compare(port_name, name) == 0 : str_case_compare(port_name, name) == 0)
