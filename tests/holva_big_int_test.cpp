@@ -613,6 +613,124 @@ TEST(HolvaBigInt, WidthRules)
     EXPECT_EQ(r.get_bit_width(), 50);
 }
 
+TEST(HolvaBigInt, DestinationAsOperandGetsWhatASeparateDestinationGets)
+{
+    // x.op(x, y), y.op(x, y) and x.op(x, x) must give the limbs, width and
+    // result that a separate destination holding the same value and width
+    // gets: widths and values are read from the operands before the
+    // destination is overwritten. Operands include heap-held, untrimmed and
+    // sized values; counts and indices come from the second operand.
+    using RUN = std::function<bool(HOLVA_BIG_INT&, const HOLVA_BIG_INT&, const HOLVA_BIG_INT&)>;
+    const auto small_count = [](const HOLVA_BIG_INT& b, int* out) {
+        return b.cast_to_int(out) && *out >= 0 && *out < 200;
+    };
+    const struct
+    {
+        const char* name;
+        RUN run;
+    } ops[] = {
+        {"add", [](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) { r.add(a, b); return true; }},
+        {"subtract",
+         [](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) {
+             r.subtract(a, b);
+             return true;
+         }},
+        {"multiply",
+         [](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) {
+             r.multiply(a, b);
+             return true;
+         }},
+        {"divide", [](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) { return r.divide(a, b); }},
+        {"modulus", [](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) { return r.modulus(a, b); }},
+        {"exponentiate",
+         [&](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) {
+             int e;
+             if (!small_count(b, &e) || e > 20)
+                 return false;
+             r.exponentiate(a, b);
+             return true;
+         }},
+        {"and_", [](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) { r.and_(a, b); return true; }},
+        {"or_", [](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) { r.or_(a, b); return true; }},
+        {"xnor", [](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) { r.xnor(a, b); return true; }},
+        {"concat", [](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) { return r.concat(a, b); }},
+        {"shift_left",
+         [&](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) {
+             int n;
+             if (!small_count(b, &n))
+                 return false;
+             r.shift_left(a, b);
+             return true;
+         }},
+        {"shift_right",
+         [&](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) {
+             int n;
+             if (!small_count(b, &n))
+                 return false;
+             r.shift_right(a, b);
+             return true;
+         }},
+        {"bit_select",
+         [&](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) {
+             int index;
+             return small_count(b, &index) && r.bit_select(a, index);
+         }},
+        {"bits_select",
+         [&](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b) {
+             int index;
+             return small_count(b, &index) && r.bits_select(a, index, index / 3);
+         }},
+        {"negate", [](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT&) { r.negate(a); return true; }},
+        {"abs", [](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT&) { r.abs(a); return true; }},
+        {"not_", [](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT&) { r.not_(a); return true; }},
+        {"log2",
+         [](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& a, const HOLVA_BIG_INT&) {
+             if (a.is_zero() || a.is_negative())
+                 return false;
+             r.log2(a);
+             return true;
+         }},
+    };
+    const HOLVA_BIG_INT operands[] = {
+        ACCESS::make({6}, 8),
+        ACCESS::make({0xFFFFFFFDu}, 16),
+        ACCESS::make({0}, 4),
+        ACCESS::make({40, 0, 0}, 70),   // untrimmed, on the heap
+        big(pow2(70) + 3, 1, 75),       // on the heap
+        big(-pow2(40)),
+        ACCESS::make({0x80000000u, 0}), // unsized
+    };
+    const auto same = [](const HOLVA_BIG_INT& x, const HOLVA_BIG_INT& y) {
+        return ACCESS::limbs(x) == ACCESS::limbs(y) && x.get_bit_width() == y.get_bit_width();
+    };
+    for (const auto& op : ops) {
+        for (const HOLVA_BIG_INT& a : operands) {
+            for (const HOLVA_BIG_INT& b : operands) {
+                if (b.is_zero() && (std::string(op.name) == "divide" || std::string(op.name) == "modulus"))
+                    continue;
+                HOLVA_BIG_INT separate = a;
+                const bool expected_x = op.run(separate, a, b);
+                HOLVA_BIG_INT x = a;
+                const HOLVA_BIG_INT y = b;
+                EXPECT_EQ(op.run(x, x, y), expected_x) << op.name << " x.op(x, y)";
+                EXPECT_TRUE(same(x, separate)) << op.name << " x.op(x, y)";
+
+                separate = b;
+                const bool expected_y = op.run(separate, a, b);
+                HOLVA_BIG_INT y2 = b;
+                EXPECT_EQ(op.run(y2, a, y2), expected_y) << op.name << " y.op(x, y)";
+                EXPECT_TRUE(same(y2, separate)) << op.name << " y.op(x, y)";
+
+                separate = a;
+                const bool expected_self = op.run(separate, a, a);
+                HOLVA_BIG_INT self = a;
+                EXPECT_EQ(op.run(self, self, self), expected_self) << op.name << " x.op(x, x)";
+                EXPECT_TRUE(same(self, separate)) << op.name << " x.op(x, x)";
+            }
+        }
+    }
+}
+
 // --- representation, width access, predicates ------------------------------------------
 
 TEST(HolvaBigInt, RepresentationEdgeCases)
