@@ -82,7 +82,9 @@ TEST(HolvaStringTable, ManyNamesStayDistinctAndStable)
     // Enough names to fill many arena blocks and share buckets.
     for (int i = 0; i < 200000; ++i)
         names.push_back("net_" + std::to_string(i) + std::string(static_cast<size_t>(i % 37), 'x'));
-    names.push_back(std::string(200000, 'L')); // larger than an arena block
+    // Larger than an arena block, among the small ones: both kinds must stay
+    // intact around it.
+    names.insert(names.begin() + 1000, std::string(200000, 'L'));
     for (const std::string& name : names)
         pointers.push_back(table->find_string(name.data(), name.size()));
     std::set<const char*> distinct(pointers.begin(), pointers.end());

@@ -42,6 +42,7 @@ private:
     struct BLOCK;
 
     static uint32_t full_hash(const char* string, uint64_t length);
+    char* new_block(size_t usable);
     void* allocate(size_t size, size_t alignment);
     ENTRY* allocate_entry(size_t character_count);
 

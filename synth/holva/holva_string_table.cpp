@@ -96,21 +96,33 @@ const char* HOLVA_STRING_TABLE::find_string(const char* string, uint64_t length)
     return block;
 }
 
+char* HOLVA_STRING_TABLE::new_block(size_t usable)
+{
+    void* memory = std::malloc(HEADER_SIZE + usable);
+    if (memory == nullptr)
+        return nullptr;
+    BLOCK* block = static_cast<BLOCK*>(memory);
+    block->m_next = m_blocks;
+    block->m_size = usable;
+    m_blocks = block;
+    return static_cast<char*>(memory) + HEADER_SIZE;
+}
+
 void* HOLVA_STRING_TABLE::allocate(size_t size, size_t alignment)
 {
+    // A name too large for a regular block gets a block of its own; the
+    // current block goes on serving the small ones.
+    if (size + alignment > ARENA_BLOCK_SIZE)
+        return new_block(size);
+
     size_t padding = m_free == nullptr ? 0 : align_up(reinterpret_cast<uintptr_t>(m_free), alignment) -
                                                  reinterpret_cast<uintptr_t>(m_free);
     if (m_free == nullptr || padding + size > m_free_size) {
-        size_t usable = size + alignment > ARENA_BLOCK_SIZE ? size + alignment : ARENA_BLOCK_SIZE;
-        void* memory = std::malloc(HEADER_SIZE + usable);
-        if (memory == nullptr)
+        char* data = new_block(ARENA_BLOCK_SIZE);
+        if (data == nullptr)
             return nullptr;
-        BLOCK* block = static_cast<BLOCK*>(memory);
-        block->m_next = m_blocks;
-        block->m_size = usable;
-        m_blocks = block;
-        m_free = static_cast<char*>(memory) + HEADER_SIZE;
-        m_free_size = usable;
+        m_free = data;
+        m_free_size = ARENA_BLOCK_SIZE;
         padding = 0;
     }
     char* result = m_free + padding;
