@@ -1,9 +1,10 @@
 #include "acf.h"
 
+#include "str.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <strings.h>
 
 namespace {
 
@@ -113,7 +114,7 @@ const char* const enum_value_names[] = {
 
 bool same_text(const char* a, const std::string& b)
 {
-    return ::strcasecmp(a, b.c_str()) == 0 && std::string(a).size() == b.size();
+    return a != nullptr && str_case_equal(a, b);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "dev.h"
 
-#include <strings.h>
+#include "str.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ const FAMILY_ENTRY families[] = {
 DEV_FAMILY_ENUM DEV_FAMILY_MANAGER::get_family_enum_by_string(const std::string& name) const
 {
     for (const FAMILY_ENTRY& entry : families)
-        if (::strcasecmp(entry.name, name.c_str()) == 0)
+        if (str_case_equal(entry.name, name))
             return entry.family;
     return DEV_FAMILY_NONE;
 }

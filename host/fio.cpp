@@ -1,6 +1,6 @@
 #include "fio.h"
 
-#include <cctype>
+#include "str.h"
 
 std::string FIO_PATH::filename() const
 {
@@ -53,7 +53,7 @@ FIO_FILE_TYPE FIO_EXTENSION_TYPE_INFO::get_extension_type(const std::string& ext
     };
     std::string lower;
     for (char c : extension)
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        lower += str_ascii_tolower(c);
     for (const ENTRY& entry : table)
         if (lower == entry.extension)
             return entry.type;

@@ -1,5 +1,7 @@
 #include "gen.h"
 
+#include "str.h"
+
 #include <sys/stat.h>
 
 namespace {
@@ -88,6 +90,5 @@ std::string gen_get_relative_path_if_starts_with_project_dir(const std::string& 
 void gen_tolower(std::string& text)
 {
     for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = str_ascii_tolower(c);
 }

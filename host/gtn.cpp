@@ -1,18 +1,15 @@
 #include "gtn.h"
 
 #include "gen.h"
+#include "str.h"
 
 #include <boost/range/adaptor/transformed.hpp>
-
-#include <strings.h>
 
 namespace {
 
 bool names_equal(const std::string& a, const std::string& b, bool case_sensitive)
 {
-    if (a.size() != b.size())
-        return false;
-    return case_sensitive ? a == b : ::strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+    return case_sensitive ? a == b : str_case_equal(a, b);
 }
 
 std::string lower(std::string text)

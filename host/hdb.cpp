@@ -1,15 +1,14 @@
 #include "hdb.h"
 
+#include "str.h"
+
 #include <algorithm>
-#include <strings.h>
 
 namespace {
 
 bool names_equal(const std::string& a, const std::string& b, bool case_sensitive)
 {
-    if (a.size() != b.size())
-        return false;
-    return case_sensitive ? a == b : ::strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+    return case_sensitive ? a == b : str_case_equal(a, b);
 }
 
 bool library_matches(const std::string& held, bool has_library, const char* wanted)

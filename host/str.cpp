@@ -10,16 +10,23 @@ int str_case_compare(const char* a, const char* b)
     const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
     const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
     for (;; ++x, ++y) {
-        unsigned cx = *x, cy = *y;
-        if (cx >= 'A' && cx <= 'Z')
-            cx += 'a' - 'A';
-        if (cy >= 'A' && cy <= 'Z')
-            cy += 'a' - 'A';
+        unsigned cx = static_cast<unsigned char>(str_ascii_tolower(static_cast<char>(*x)));
+        unsigned cy = static_cast<unsigned char>(str_ascii_tolower(static_cast<char>(*y)));
         if (cx != cy)
             return cx < cy ? -1 : 1;
         if (cx == 0)
             return 0;
     }
+}
+
+bool str_case_equal(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (str_ascii_tolower(a[i]) != str_ascii_tolower(b[i]))
+            return false;
+    return true;
 }
 
 int str_compare(const char* a, const char* b)

@@ -4,9 +4,21 @@
 
 #include <string>
 
+// The one letter-case rule of the host: A-Z fold to a-z, every other byte
+// stays as it is, whatever the process locale. Lower-casing (gen_tolower),
+// case-insensitive comparison and the lower-case caches built from them must
+// agree, so they all fold through this.
+inline char str_ascii_tolower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // ASCII case-insensitive comparison: A-Z fold to a-z, bytes compare as
 // unsigned values. Negative, zero or positive like strcmp.
 int str_case_compare(const char* a, const char* b);
+// Equality with A-Z folded to a-z; the lengths must match and zero bytes
+// compare like any other byte.
+bool str_case_equal(const std::string& a, const std::string& b);
 // Byte-order comparison (strcmp).
 int str_compare(const char* a, const char* b);
 

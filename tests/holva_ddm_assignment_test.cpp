@@ -338,6 +338,73 @@ TEST_F(DdmAssignmentTest, NewAssignmentOnDdmTargets)
               "type");
 }
 
+// Each failed check on the DDM road names its own condition and makes no
+// statement.
+TEST_F(DdmAssignmentTest, NewAssignmentOnDdmTargetsChecksDatabaseAndStatement)
+{
+    CDB_SNAW::set_ddm(true);
+    DDM_MODULE detached_module(nullptr, "detached", nullptr, nullptr);
+    DDM_INSTANCE detached_instance(nullptr, "u9", nullptr, nullptr);
+    DDM_MODULE* module = m_db->create_module("core", nullptr, nullptr);
+    DDM_HIER_INSTANCE* empty_path = m_db->create_hier_instance("top|gone", nullptr);
+    struct CASE
+    {
+        CDB_SNAW::TARGET target;
+        ACF_VARIABLE_TYPE_ENUM variable;
+        const char* expected;
+    };
+    const std::vector<CASE> cases = {
+        {CDB_SNAW::TARGET(&detached_module), ACF_VARIABLE_MAX_FANOUT, "holva_ddm_wrapper: ddm_db"},
+        {CDB_SNAW::TARGET(&detached_instance), ACF_VARIABLE_MAX_FANOUT, "holva_ddm_wrapper: ddm_db"},
+        // The netlist layer makes no module assignment of a variable the
+        // catalogue does not know.
+        {CDB_SNAW::TARGET(module), ACF_VARIABLE_NONE, "holva_ddm_wrapper: asgn != nullptr"},
+        {CDB_SNAW::TARGET(empty_path), ACF_VARIABLE_MAX_FANOUT,
+         "holva_ddm_wrapper: Calling HOLVA_DDM_WRAPPER::create_new_assignment for an unsupported SNAW underlying "
+         "type"},
+        {CDB_SNAW::TARGET(), ACF_VARIABLE_MAX_FANOUT,
+         "holva_ddm_wrapper: Calling HOLVA_DDM_WRAPPER::create_new_assignment for an unsupported SNAW underlying "
+         "type"},
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(internal_error_of([&] {
+                      HOLVA_DDM_WRAPPER::create_new_assignment(c.target, ACF_SECTION_GLOBAL, c.variable, "1", true);
+                  }),
+                  c.expected);
+    EXPECT_TRUE(m_db->stmt_store().empty());
+}
+
+// In the service flow the database may not be handed over yet: the writers
+// then stop on the missing statement instead of writing anywhere. Runs in a
+// fresh process, since nothing turns the service flow off.
+namespace {
+
+int writers_without_a_service_database()
+{
+    HOLVA_SYNTH_AS_SERVICE::create();
+    HOLVA_DDM_WRAPPER::enable_ddm_flow(true);
+    const std::vector<std::function<void()>> writers = {
+        [] { HOLVA_DDM_WRAPPER::add_global_bool_assignment_with_properties(ACF_VARIABLE_SAFE_STATE_MACHINE, true, {},
+                                                                           true); },
+        [] { HOLVA_DDM_WRAPPER::add_global_string_assignment_with_arguments(ACF_VARIABLE_DEVICE, "X", {}, true,
+                                                                            true); },
+    };
+    for (const auto& writer : writers)
+        if (internal_error_of(writer) != "holva_ddm_wrapper: stmt")
+            return 1;
+    if (internal_error_of([] { HOLVA_DDM_WRAPPER::set_device_name("X"); }) != "holva_ddm_wrapper: asgn_info_result")
+        return 2;
+    return 0;
+}
+
+}  // namespace
+
+TEST(DdmAssignmentServiceTest, WritersWithoutAServiceDatabaseStopOnTheStatement)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(writers_without_a_service_database()), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(DdmAssignmentTest, NewAssignmentOnAnHdbInstanceGoesOnWithoutItsOption)
 {
     HDB_SOURCE_COMPONENT* root_component = m_ns.create_component("top");

@@ -42,6 +42,29 @@ TEST(HostHierarchyTest, FindEntityHonoursCaseAndLibraryAndListsCandidates)
     EXPECT_EQ(ns.get_find_entity_calls(), static_cast<int>(cases.size()));
 }
 
+// Names are compared byte by byte: a zero byte inside a name does not end it.
+TEST(HostHierarchyTest, CaseInsensitiveNameLookupsReadTheWholeName)
+{
+    using namespace std::string_literals;
+    const std::string held = "cell\0A"s;
+    HDB_NAMESPACE ns;
+    HDB_ENTITY* hdb_entity = ns.create_entity(held, nullptr, HDB_DESIGN_UNIT::TYPE_VERILOG_MODULE, nullptr);
+    DDM_DB db;
+    GTN_ENTITY* gtn_entity =
+        GTN_ENTITY_MANAGER::get().create_entity(&db, held, "", HDB_DESIGN_UNIT::TYPE_VERILOG_MODULE, nullptr);
+    struct CASE
+    {
+        std::string name;
+        bool found;
+    };
+    for (const CASE& c : std::vector<CASE>{{"CELL\0a"s, true}, {"cell\0B"s, false}, {"cell"s, false}}) {
+        std::vector<HDB_ENTITY*> candidates;
+        EXPECT_EQ(ns.find_entity(c.name, false, nullptr, candidates), c.found ? hdb_entity : nullptr);
+        EXPECT_EQ(GTN_ENTITY_MANAGER::get().find_entity(&db, c.name, false, nullptr, nullptr),
+                  c.found ? gtn_entity : nullptr);
+    }
+}
+
 TEST(HostHierarchyTest, RangesWalkUnitsAndFilesInCreationOrder)
 {
     HDB_NAMESPACE ns;
