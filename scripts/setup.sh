@@ -18,5 +18,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOLVA_BUILD_TESTS=ON "$@"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOLVA_BUILD_TESTS=ON -DHOLVA_BUILD_BENCH=ON "$@"
 cmake --build build
