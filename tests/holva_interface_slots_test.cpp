@@ -3,6 +3,7 @@
 // library's binary interface. These tests read each operation's slot from
 // its member pointer and hold it to the published order.
 #include "holva_system_export.h"
+#include "holva_vtable_slot.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,7 @@
 #include <string>
 #include <vector>
 
-// The member-pointer encoding read here is the Itanium C++ ABI's on x86-64:
-// a virtual member's pointer holds 1 plus its byte offset in the table.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if HOLVA_TEST_VTABLE_LAYOUT_KNOWN
 
 namespace {
 
@@ -26,13 +25,7 @@ struct SLOT
 template <typename MEMBER>
 SLOT slot(const char* name, MEMBER member)
 {
-    static_assert(sizeof(MEMBER) == 2 * sizeof(std::ptrdiff_t), "Itanium member pointers are two words");
-    std::ptrdiff_t words[2];
-    std::memcpy(words, &member, sizeof(words));
-    // Not virtual: an address, which never looks like an odd offset.
-    if ((words[0] & 1) == 0)
-        return SLOT{name, -1};
-    return SLOT{name, (words[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*))};
+    return SLOT{name, holva_vtable_slot(member)};
 }
 
 // The destructor takes the first two table entries (complete and deleting),
