@@ -9,6 +9,8 @@
 #include "hdb.h"
 #include "msg.h"
 
+#include "holva_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,17 +21,6 @@
 #include <vector>
 
 namespace {
-
-std::string internal_error_of(const std::function<void()>& call)
-{
-    MSG_INTERNAL_ERROR_THROW_SCOPE scope;
-    try {
-        call();
-    } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
-        return error.file() + ": " + error.condition();
-    }
-    return "no internal error";
-}
 
 using PAIRS = std::vector<std::pair<std::string, std::string>>;
 
@@ -226,7 +217,7 @@ TEST_F(DdmAssignmentTest, HdbEntityAssignmentsLiveInTheComponentsEntitySection)
     EXPECT_EQ(internal_error_of([] {
                   HOLVA_DDM_WRAPPER::entity_has_string_assignment(ACF_VARIABLE_HDL_MESSAGE_LEVEL, "x", true, nullptr);
               }),
-              "holva_ddm_wrapper: ns");
+              "HOLVA/holva_ddm_wrapper: ns");
 }
 
 TEST_F(DdmAssignmentTest, GlobalWritersBelongToTheDdmFlow)
@@ -239,7 +230,7 @@ TEST_F(DdmAssignmentTest, GlobalWritersBelongToTheDdmFlow)
         [] { HOLVA_DDM_WRAPPER::modify_existing_string_assignment_with_arguments(ACF_VARIABLE_DEVICE, {}); },
     };
     for (const auto& writer : writers)
-        EXPECT_EQ(internal_error_of(writer), "holva_ddm_wrapper: HOLVA_DDM_WRAPPER::is_ddm_flow()");
+        EXPECT_EQ(internal_error_of(writer), "HOLVA/holva_ddm_wrapper: HOLVA_DDM_WRAPPER::is_ddm_flow()");
 }
 
 TEST_F(DdmAssignmentTest, WrittenStatementsShowOnlyWhenApplied)
@@ -268,9 +259,9 @@ TEST_F(DdmAssignmentTest, WrittenStatementsShowOnlyWhenApplied)
 
 TEST_F(DdmAssignmentTest, DeviceNameOnBothRoads)
 {
-    EXPECT_EQ(internal_error_of([] { HOLVA_DDM_WRAPPER::get_device_name(); }), "holva_ddm_wrapper: hdb_chip != 0");
+    EXPECT_EQ(internal_error_of([] { HOLVA_DDM_WRAPPER::get_device_name(); }), "HOLVA/holva_ddm_wrapper: hdb_chip != 0");
     HDB_CHIP* chip = m_ns.create_chip("chip");
-    EXPECT_EQ(internal_error_of([] { HOLVA_DDM_WRAPPER::set_device_name("X"); }), "holva_ddm_wrapper: device");
+    EXPECT_EQ(internal_error_of([] { HOLVA_DDM_WRAPPER::set_device_name("X"); }), "HOLVA/holva_ddm_wrapper: device");
     chip->set_device("X100");
     EXPECT_EQ(HOLVA_DDM_WRAPPER::get_device_name(), "X100");
     HOLVA_DDM_WRAPPER::set_device_name("X200");
@@ -278,7 +269,7 @@ TEST_F(DdmAssignmentTest, DeviceNameOnBothRoads)
 
     HOLVA_DDM_WRAPPER::enable_ddm_flow(true);
     EXPECT_EQ(internal_error_of([] { HOLVA_DDM_WRAPPER::set_device_name("X"); }),
-              "holva_ddm_wrapper: asgn_info_result");
+              "HOLVA/holva_ddm_wrapper: asgn_info_result");
     GTN_CONSTRAINT_STMT* stmt = GTN_CONSTRAINT_STMT_MANAGER::get().create(m_db, "set_global_assignment", "p.ksf", 2);
     stmt->add_string_arg("-name", "DEVICE");
     GTN_CONSTRAINT_STMT* stmts[] = {stmt};
@@ -334,7 +325,7 @@ TEST_F(DdmAssignmentTest, NewAssignmentOnDdmTargets)
                   HOLVA_DDM_WRAPPER::create_new_assignment(CDB_SNAW::TARGET(iname), ACF_SECTION_GLOBAL,
                                                            ACF_VARIABLE_MAX_FANOUT, "1", false);
               }),
-              "holva_ddm_wrapper: Calling HOLVA_DDM_WRAPPER::create_new_assignment for an unsupported SNAW underlying "
+              "HOLVA/holva_ddm_wrapper: Calling HOLVA_DDM_WRAPPER::create_new_assignment for an unsupported SNAW underlying "
               "type");
 }
 
@@ -354,16 +345,16 @@ TEST_F(DdmAssignmentTest, NewAssignmentOnDdmTargetsChecksDatabaseAndStatement)
         const char* expected;
     };
     const std::vector<CASE> cases = {
-        {CDB_SNAW::TARGET(&detached_module), ACF_VARIABLE_MAX_FANOUT, "holva_ddm_wrapper: ddm_db"},
-        {CDB_SNAW::TARGET(&detached_instance), ACF_VARIABLE_MAX_FANOUT, "holva_ddm_wrapper: ddm_db"},
+        {CDB_SNAW::TARGET(&detached_module), ACF_VARIABLE_MAX_FANOUT, "HOLVA/holva_ddm_wrapper: ddm_db"},
+        {CDB_SNAW::TARGET(&detached_instance), ACF_VARIABLE_MAX_FANOUT, "HOLVA/holva_ddm_wrapper: ddm_db"},
         // The netlist layer makes no module assignment of a variable the
         // catalogue does not know.
-        {CDB_SNAW::TARGET(module), ACF_VARIABLE_NONE, "holva_ddm_wrapper: asgn != nullptr"},
+        {CDB_SNAW::TARGET(module), ACF_VARIABLE_NONE, "HOLVA/holva_ddm_wrapper: asgn != nullptr"},
         {CDB_SNAW::TARGET(empty_path), ACF_VARIABLE_MAX_FANOUT,
-         "holva_ddm_wrapper: Calling HOLVA_DDM_WRAPPER::create_new_assignment for an unsupported SNAW underlying "
+         "HOLVA/holva_ddm_wrapper: Calling HOLVA_DDM_WRAPPER::create_new_assignment for an unsupported SNAW underlying "
          "type"},
         {CDB_SNAW::TARGET(), ACF_VARIABLE_MAX_FANOUT,
-         "holva_ddm_wrapper: Calling HOLVA_DDM_WRAPPER::create_new_assignment for an unsupported SNAW underlying "
+         "HOLVA/holva_ddm_wrapper: Calling HOLVA_DDM_WRAPPER::create_new_assignment for an unsupported SNAW underlying "
          "type"},
     };
     for (const CASE& c : cases)
@@ -390,9 +381,9 @@ int writers_without_a_service_database()
                                                                             true); },
     };
     for (const auto& writer : writers)
-        if (internal_error_of(writer) != "holva_ddm_wrapper: stmt")
+        if (internal_error_of(writer) != "HOLVA/holva_ddm_wrapper: stmt")
             return 1;
-    if (internal_error_of([] { HOLVA_DDM_WRAPPER::set_device_name("X"); }) != "holva_ddm_wrapper: asgn_info_result")
+    if (internal_error_of([] { HOLVA_DDM_WRAPPER::set_device_name("X"); }) != "HOLVA/holva_ddm_wrapper: asgn_info_result")
         return 2;
     return 0;
 }
@@ -438,7 +429,7 @@ TEST_F(DdmAssignmentTest, NewAssignmentOnAnHdbInstanceGoesOnWithoutItsOption)
                   HOLVA_DDM_WRAPPER::create_new_assignment(CDB_SNAW::TARGET(orphan), ACF_SECTION_GLOBAL,
                                                            ACF_VARIABLE_MAX_FANOUT, "1", false);
               }),
-              "holva_ddm_wrapper: asgn != nullptr");
+              "HOLVA/holva_ddm_wrapper: asgn != nullptr");
 }
 
 TEST_F(DdmAssignmentTest, EntityLocationGoesOntoTheMessage)
@@ -475,7 +466,7 @@ TEST_F(DdmAssignmentTest, EntityLocationGoesOntoTheMessage)
     NEITHER* neither = new NEITHER();
     MSG_E post(msg_get_default_report());
     EXPECT_EQ(internal_error_of([&] { HOLVA_DDM_WRAPPER::add_entity_location_to_msg(&post, neither); }),
-              "holva_ddm_wrapper: gtn_entity");
+              "HOLVA/holva_ddm_wrapper: gtn_entity");
 }
 
 TEST_F(DdmAssignmentTest, BaseFamilyComesFromTheFacadeOutsideTheServiceFlow)

@@ -9,6 +9,8 @@
 #include "hdb.h"
 #include "msg.h"
 
+#include "holva_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,17 +21,6 @@
 #include <vector>
 
 namespace {
-
-std::string internal_error_of(const std::function<void()>& call)
-{
-    MSG_INTERNAL_ERROR_THROW_SCOPE scope;
-    try {
-        call();
-    } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
-        return error.file() + ": " + error.condition();
-    }
-    return "no internal error";
-}
 
 class DdmLookupTest : public ::testing::Test
 {
@@ -173,7 +164,7 @@ TEST_F(DdmLookupTest, DdmListingsWithoutADatabase)
     HOLVA_DDM_WRAPPER::set_dms_design(DMS_MANAGER::get().create_design("no database yet"));
     EXPECT_TRUE(HOLVA_DDM_WRAPPER::get_all_source_files(nullptr, true).empty());
     EXPECT_EQ(internal_error_of([] { HOLVA_DDM_WRAPPER::get_all_entities(nullptr, true); }),
-              "holva_ddm_wrapper: dms_design.ddm_db_available()");
+              "HOLVA/holva_ddm_wrapper: dms_design.ddm_db_available()");
 }
 
 TEST_F(DdmLookupTest, ModuleUnitAndFileAreWrappedOnceInTheDdmFlow)

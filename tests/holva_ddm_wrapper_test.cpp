@@ -9,6 +9,8 @@
 #include "hdb.h"
 #include "msg.h"
 
+#include "holva_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -79,17 +81,6 @@ void expect_in_fresh_process(const std::function<int()>& body)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(body()), ::testing::ExitedWithCode(0), "");
-}
-
-std::string internal_error_of(const std::function<void()>& call)
-{
-    MSG_INTERNAL_ERROR_THROW_SCOPE scope;
-    try {
-        call();
-    } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
-        return error.module() + "/" + error.file() + ": " + error.condition();
-    }
-    return "no internal error";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "mem.h"
 #include "msg.h"
 
+#include "holva_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,17 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string internal_error_of(const std::function<void()>& call)
-{
-    MSG_INTERNAL_ERROR_THROW_SCOPE scope;
-    try {
-        call();
-    } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
-        return error.module() + "/" + error.file() + ": " + error.condition();
-    }
-    return "no internal error";
-}
 
 HOLVA_ANALYZE_INFO analyze_info_for(CMP_FACADE* facade)
 {
