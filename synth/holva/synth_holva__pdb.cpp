@@ -266,29 +266,25 @@ void bool_field(SEGMENT& segment, bool& value)
 
 } // namespace
 
+// The four hooks every persisted class has: its registration, itself as
+// the persistence service sees it, and serialize through the segment view
+// its registration names.
+#define HOLVA_PDB_COMMON(CLASS, THUNK, SEGMENT_VIEW)                                                            \
+    const PDB_THUNK_INFO& CLASS::pdb_thunk() { return holva_pdb::THUNK; }                                      \
+    const PDB_THUNK_INFO& CLASS::pdb_thunk_info() const { return pdb_thunk(); }                                \
+    void* CLASS::pdb_this_ptr() const { return const_cast<CLASS*>(this); }                                     \
+    void CLASS::serialize(PDB_SEGMENT& segment)                                                                \
+    {                                                                                                          \
+        SEGMENT_VIEW view(segment);                                                                            \
+        *this << view;                                                                                         \
+    }
+
 // ---------------------------------------------------------------------------
 // Values
 
-const PDB_THUNK_INFO& HOLVA_VALUE::pdb_thunk()
-{
-    return holva_pdb::value_thunk;
-}
-
-const PDB_THUNK_INFO& HOLVA_VALUE::pdb_thunk_info() const
-{
-    return pdb_thunk();
-}
-
-void* HOLVA_VALUE::pdb_this_ptr() const
-{
-    return const_cast<HOLVA_VALUE*>(this);
-}
-
-void HOLVA_VALUE::serialize(PDB_SEGMENT& segment)
-{
-    ANY_SEGMENT view(segment);
-    *this << view;
-}
+HOLVA_PDB_COMMON(HOLVA_VALUE, value_thunk, ANY_SEGMENT)
+HOLVA_PDB_COMMON(HOLVA_AGGREGATE_VALUE, aggregate_value_thunk, ANY_SEGMENT)
+HOLVA_PDB_COMMON(HOLVA_SGATE_VALUE, sgate_value_thunk, ANY_SEGMENT)
 
 void HOLVA_VALUE::operator<<(ANY_SEGMENT& segment)
 {
@@ -300,27 +296,6 @@ void HOLVA_VALUE::operator<<(ANY_SEGMENT& segment)
     segment.end_class();
 }
 
-const PDB_THUNK_INFO& HOLVA_AGGREGATE_VALUE::pdb_thunk()
-{
-    return holva_pdb::aggregate_value_thunk;
-}
-
-const PDB_THUNK_INFO& HOLVA_AGGREGATE_VALUE::pdb_thunk_info() const
-{
-    return pdb_thunk();
-}
-
-void* HOLVA_AGGREGATE_VALUE::pdb_this_ptr() const
-{
-    return const_cast<HOLVA_AGGREGATE_VALUE*>(this);
-}
-
-void HOLVA_AGGREGATE_VALUE::serialize(PDB_SEGMENT& segment)
-{
-    ANY_SEGMENT view(segment);
-    *this << view;
-}
-
 void HOLVA_AGGREGATE_VALUE::operator<<(ANY_SEGMENT& segment)
 {
     segment.begin_class(pdb_thunk(), this);
@@ -329,27 +304,6 @@ void HOLVA_AGGREGATE_VALUE::operator<<(ANY_SEGMENT& segment)
     name_field(segment, "m_values", __LINE__);
     owned_collection(segment, m_values, HOLVA_VALUE::pdb_thunk(), __LINE__);
     segment.end_class();
-}
-
-const PDB_THUNK_INFO& HOLVA_SGATE_VALUE::pdb_thunk()
-{
-    return holva_pdb::sgate_value_thunk;
-}
-
-const PDB_THUNK_INFO& HOLVA_SGATE_VALUE::pdb_thunk_info() const
-{
-    return pdb_thunk();
-}
-
-void* HOLVA_SGATE_VALUE::pdb_this_ptr() const
-{
-    return const_cast<HOLVA_SGATE_VALUE*>(this);
-}
-
-void HOLVA_SGATE_VALUE::serialize(PDB_SEGMENT& segment)
-{
-    ANY_SEGMENT view(segment);
-    *this << view;
 }
 
 // The terminals belong to a gate netlist that is not stored with the model:
@@ -365,16 +319,6 @@ void HOLVA_SGATE_VALUE::operator<<(ANY_SEGMENT& segment)
 // ---------------------------------------------------------------------------
 // Constraints
 
-#define HOLVA_PDB_COMMON(CLASS, THUNK, SEGMENT_VIEW)                                                            \
-    const PDB_THUNK_INFO& CLASS::pdb_thunk() { return holva_pdb::THUNK; }                                      \
-    const PDB_THUNK_INFO& CLASS::pdb_thunk_info() const { return pdb_thunk(); }                                \
-    void* CLASS::pdb_this_ptr() const { return const_cast<CLASS*>(this); }                                     \
-    void CLASS::serialize(PDB_SEGMENT& segment)                                                                \
-    {                                                                                                          \
-        SEGMENT_VIEW view(segment);                                                                            \
-        *this << view;                                                                                         \
-    }
-
 HOLVA_PDB_COMMON(HOLVA_CONSTRAINT, constraint_thunk, HIER_SEGMENT)
 HOLVA_PDB_COMMON(HOLVA_ARRAY_CONSTRAINT, array_constraint_thunk, HIER_SEGMENT)
 HOLVA_PDB_COMMON(HOLVA_RECORD_CONSTRAINT, record_constraint_thunk, HIER_SEGMENT)
@@ -384,6 +328,7 @@ HOLVA_PDB_COMMON(HOLVA_ENUM_CONSTRAINT, enum_constraint_thunk, HIER_SEGMENT)
 HOLVA_PDB_COMMON(HOLVA_OPEN_CONSTRAINT, open_constraint_thunk, HIER_SEGMENT)
 HOLVA_PDB_COMMON(HOLVA_OBJECT, object_thunk, HIER_SEGMENT)
 HOLVA_PDB_COMMON(HOLVA_PORT, port_thunk, HIER_SEGMENT)
+HOLVA_PDB_COMMON(HOLVA_PORT_LIST, port_list_thunk, HIER_SEGMENT)
 
 void HOLVA_CONSTRAINT::operator<<(HIER_SEGMENT& segment)
 {
@@ -499,27 +444,6 @@ void HOLVA_PORT::operator<<(HIER_SEGMENT& segment)
     name_field(segment, "m_ordered", __LINE__);
     bool_field(segment, m_ordered);
     segment.end_class();
-}
-
-const PDB_THUNK_INFO& HOLVA_PORT_LIST::pdb_thunk()
-{
-    return holva_pdb::port_list_thunk;
-}
-
-const PDB_THUNK_INFO& HOLVA_PORT_LIST::pdb_thunk_info() const
-{
-    return pdb_thunk();
-}
-
-void* HOLVA_PORT_LIST::pdb_this_ptr() const
-{
-    return const_cast<HOLVA_PORT_LIST*>(this);
-}
-
-void HOLVA_PORT_LIST::serialize(PDB_SEGMENT& segment)
-{
-    HIER_SEGMENT view(segment);
-    *this << view;
 }
 
 void HOLVA_PORT_LIST::operator<<(HIER_SEGMENT& segment)
