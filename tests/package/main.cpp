@@ -15,6 +15,15 @@ int main()
         std::fprintf(stderr, "string table failed\n");
         return 1;
     }
+    HOLVA_BIG_INT a(std::string("18446744073709551616"));
+    HOLVA_BIG_INT b;
+    b.multiply(a, a);
+    std::string text;
+    b.convert_to_decimal(&text);
+    if (text != "340282366920938463463374607431768211456") {
+        std::fprintf(stderr, "big integer failed: %s\n", text.c_str());
+        return 1;
+    }
     std::printf("package consumer ok\n");
     return 0;
 }
