@@ -15,11 +15,11 @@ int main()
         std::fprintf(stderr, "string table failed\n");
         return 1;
     }
-    HOLVA_BIG_INT a(std::string("18446744073709551616"));
-    HOLVA_BIG_INT b;
-    b.multiply(a, a);
+    HOLVA_BIG_INT two_to_64(std::string("18446744073709551616"));
+    HOLVA_BIG_INT product;
+    product.multiply(two_to_64, two_to_64);
     std::string text;
-    b.convert_to_decimal(&text);
+    product.convert_to_decimal(&text);
     if (text != "340282366920938463463374607431768211456") {
         std::fprintf(stderr, "big integer failed: %s\n", text.c_str());
         return 1;
