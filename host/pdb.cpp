@@ -93,6 +93,16 @@ uint32_t pdb_crc32(const uint8_t* data, size_t size)
     return crc ^ 0xFFFFFFFFu;
 }
 
+void pdb_seal_image(std::vector<uint8_t>& image)
+{
+    if (image.size() < PDB_HEADER_SIZE)
+        return;
+    uint64_t length = image.size() - PDB_HEADER_SIZE;
+    put_le32(&image[12], pdb_crc32(image.data() + PDB_HEADER_SIZE, length));
+    for (int i = 0; i < 8; ++i)
+        image[16 + i] = static_cast<uint8_t>(length >> (8 * i));
+}
+
 // ---------------------------------------------------------------------------
 
 MEM_UTILS_CHUNK_ALLOC::~MEM_UTILS_CHUNK_ALLOC()
@@ -267,11 +277,8 @@ bool PDB_WRITE_SEGMENT::write_root(const void* root, const PDB_THUNK_INFO& decla
     m_image.resize(PDB_HEADER_SIZE);
     std::memcpy(m_image.data(), PDB_MAGIC, sizeof(PDB_MAGIC));
     put_le32(&m_image[8], PDB_FORMAT_VERSION);
-    put_le32(&m_image[12], pdb_crc32(m_payload.data(), m_payload.size()));
-    uint64_t length = m_payload.size();
-    for (int i = 0; i < 8; ++i)
-        m_image[16 + i] = static_cast<uint8_t>(length >> (8 * i));
     m_image.insert(m_image.end(), m_payload.begin(), m_payload.end());
+    pdb_seal_image(m_image);
     m_payload.clear();
     return true;
 }

@@ -66,6 +66,11 @@ constexpr uint32_t PDB_MAX_COLLECTION_SIZE = 0xEFFFFFFFu;
 // CRC-32 of a byte range, as stored in the header.
 uint32_t pdb_crc32(const uint8_t* data, size_t size);
 
+// Writes the payload length and checksum into the header of an image whose
+// first PDB_HEADER_SIZE bytes are the header and the rest the payload. Tests
+// use it after changing a payload, so the payload parser itself is reached.
+void pdb_seal_image(std::vector<uint8_t>& image);
+
 // ---------------------------------------------------------------------------
 // Chunk allocator: hands out zero-filled memory that lives until the
 // allocator is destroyed. Objects placed in it are destroyed in place, never

@@ -147,16 +147,6 @@ std::string cls()
     return typeid(T).name();
 }
 
-void reseal(std::vector<uint8_t>& image)
-{
-    uint64_t length = image.size() - PDB_HEADER_SIZE;
-    for (int i = 0; i < 8; ++i)
-        image[16 + i] = static_cast<uint8_t>(length >> (8 * i));
-    uint32_t crc = pdb_crc32(image.data() + PDB_HEADER_SIZE, length);
-    for (int i = 0; i < 4; ++i)
-        image[12 + i] = static_cast<uint8_t>(crc >> (8 * i));
-}
-
 } // namespace
 
 TEST(HolvaPdb, Registrations)
@@ -442,7 +432,7 @@ TEST(HolvaPdb, BadStoredModelsFailCleanly)
     // reached) and every flipped byte: no crash, no leak, no internal error.
     for (size_t size = PDB_HEADER_SIZE; size < good.size(); ++size) {
         std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(size));
-        reseal(cut);
+        pdb_seal_image(cut);
         PDB_READ_SEGMENT reader(cut);
         EXPECT_EQ(reader.read<HOLVA_PORT_LIST>(), nullptr) << size;
         EXPECT_FALSE(reader.error().empty());
@@ -452,7 +442,7 @@ TEST(HolvaPdb, BadStoredModelsFailCleanly)
         for (uint8_t mask : {0x01, 0x10, 0xFF}) {
             std::vector<uint8_t> image = good;
             image[at] ^= mask;
-            reseal(image);
+            pdb_seal_image(image);
             PDB_READ_SEGMENT reader(image);
             std::unique_ptr<HOLVA_PORT_LIST> list(reader.read<HOLVA_PORT_LIST>());
             if (list != nullptr) {
@@ -486,7 +476,7 @@ TEST(HolvaPdb, OwnersNeverShareAfterLoading)
     image[end_collection - 1] = 0x0A; // back reference to object 1, the port
     const uint8_t number[4] = {1, 0, 0, 0};
     image.insert(image.begin() + static_cast<long>(end_collection), number, number + 4);
-    reseal(image);
+    pdb_seal_image(image);
     PDB_READ_SEGMENT reader(image);
     EXPECT_EQ(reader.read<HOLVA_PORT_LIST>(), nullptr);
     EXPECT_NE(reader.error().find("referenced twice"), std::string::npos) << reader.error();
@@ -514,7 +504,7 @@ TEST(HolvaPdb, StoredDataNamingTheWrongClassesIsRefused)
         std::vector<uint8_t> image = writer.image();
         for (int k = 0; k < 4; ++k)
             image[PDB_HEADER_SIZE + 1 + k] = static_cast<uint8_t>(c.root_id >> (8 * k));
-        reseal(image);
+        pdb_seal_image(image);
         PDB_READ_SEGMENT reader(image);
         const PDB_THUNK_INFO& declared =
             c.root_id == 0x46767F06u ? HOLVA_PORT_LIST::pdb_thunk() : HOLVA_CONSTRAINT::pdb_thunk();
@@ -540,7 +530,7 @@ TEST(HolvaPdb, AnUnknownModeLoadsAsIs)
     }
     ASSERT_EQ(found, 3);
     image[at + 1] = 99;
-    reseal(image);
+    pdb_seal_image(image);
     PDB_READ_SEGMENT reader(image);
     std::unique_ptr<HOLVA_PORT_LIST> loaded(reader.read<HOLVA_PORT_LIST>());
     ASSERT_NE(loaded, nullptr) << reader.error();

@@ -234,18 +234,6 @@ void T_OWNED::serialize(PDB_SEGMENT& segment)
     s.end_class();
 }
 
-// Rewrites the header's length and checksum after a change to the payload,
-// so that the payload parser itself is exercised.
-void reseal(std::vector<uint8_t>& image)
-{
-    uint64_t length = image.size() - PDB_HEADER_SIZE;
-    for (int i = 0; i < 8; ++i)
-        image[16 + i] = static_cast<uint8_t>(length >> (8 * i));
-    uint32_t crc = pdb_crc32(image.data() + PDB_HEADER_SIZE, length);
-    for (int i = 0; i < 4; ++i)
-        image[12 + i] = static_cast<uint8_t>(crc >> (8 * i));
-}
-
 // A small graph: root -> a (left), a again (right), kids {leaf, null, a};
 // a -> root (cycle).
 struct GRAPH
@@ -445,7 +433,7 @@ TEST_F(PdbHost, SingleOwnerClassesRefuseSharing)
     image[null_at] = 0x0A; // back reference to object 0
     uint8_t number[4] = {0, 0, 0, 0};
     image.insert(image.begin() + static_cast<long>(null_at) + 1, number, number + 4);
-    reseal(image);
+    pdb_seal_image(image);
     PDB_READ_SEGMENT reader(image);
     EXPECT_EQ(reader.read<T_OWNED>(), nullptr);
     EXPECT_NE(reader.error().find("referenced twice"), std::string::npos) << reader.error();
@@ -466,7 +454,7 @@ TEST_F(PdbHost, BadHeaders)
         {"other version", [](std::vector<uint8_t>& i) { i[8] = 2; }, "unsupported format version 2"},
         {"padded", [](std::vector<uint8_t>& i) { i.push_back(0); }, "truncated or padded"},
         {"flipped payload byte", [](std::vector<uint8_t>& i) { i[PDB_HEADER_SIZE + 3] ^= 0x40; }, "checksum"},
-        {"trailing bytes behind the end", [](std::vector<uint8_t>& i) { i.push_back(0x0C); reseal(i); },
+        {"trailing bytes behind the end", [](std::vector<uint8_t>& i) { i.push_back(0x0C); pdb_seal_image(i); },
          "after the end of data"},
     };
     for (const CASE& c : cases) {
@@ -487,7 +475,7 @@ TEST_F(PdbHost, TruncatedAtEveryByte)
         EXPECT_FALSE(load_and_free(cut)) << size;
         // The same cut with a consistent header reaches the payload parser.
         if (size >= PDB_HEADER_SIZE) {
-            reseal(cut);
+            pdb_seal_image(cut);
             std::string error;
             EXPECT_FALSE(load_and_free(cut, &error)) << size;
             EXPECT_FALSE(error.empty());
@@ -503,7 +491,7 @@ TEST_F(PdbHost, EveryFlippedByteLoadsOrFailsCleanly)
         for (uint8_t mask : {0x01, 0x80, 0xFF}) {
             std::vector<uint8_t> image = good;
             image[at] ^= mask;
-            reseal(image);
+            pdb_seal_image(image);
             if (!load_and_free(image))
                 ++failures;
         }
@@ -540,7 +528,7 @@ TEST_F(PdbHost, RefusedClassesAndCounts)
         std::vector<uint8_t> image = good;
         ASSERT_EQ(image[label_length - 1], 0x06); // the label's length field
         c.damage(image);
-        reseal(image);
+        pdb_seal_image(image);
         std::string error;
         EXPECT_FALSE(load_and_free(image, &error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
@@ -556,7 +544,7 @@ TEST_F(PdbHost, RefusedClassesAndCounts)
     size_t count_at = image.size() - 1 - 1 - 1 - 1 - 4;
     ASSERT_EQ(image[count_at - 1], 0x06);
     put32(image, count_at, 0xFFFFFFFFu);
-    reseal(image);
+    pdb_seal_image(image);
     std::string error;
     EXPECT_FALSE(load_and_free(image, &error));
     EXPECT_NE(error.find("stored count 4294967295 exceeds"), std::string::npos) << error;
@@ -595,7 +583,7 @@ std::vector<uint8_t> owned_chain_image(int length)
     for (int i = 0; i < length; ++i)
         image.push_back(0x02);
     image.push_back(0x0C);
-    reseal(image);
+    pdb_seal_image(image);
     return image;
 }
 
