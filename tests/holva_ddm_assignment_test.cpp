@@ -9,6 +9,7 @@
 #include "hdb.h"
 #include "msg.h"
 
+#include "holva_design_fixture.h"
 #include "holva_test_support.h"
 
 #include <gtest/gtest.h>
@@ -24,31 +25,21 @@ namespace {
 
 using PAIRS = std::vector<std::pair<std::string, std::string>>;
 
-class DdmAssignmentTest : public ::testing::Test
+class DdmAssignmentTest : public HOLVA_DESIGN_FIXTURE
 {
 protected:
     void SetUp() override
     {
-        msg_set_echo(false);
         msg_set_debug_level("HOLVA", 0);
         msg_clear_debug_log();
         MSG_INTERNAL_ERROR::clear_recoverable_log();
-        HOLVA_DDM_WRAPPER::cleanup_wrappers();
-        HOLVA_DDM_WRAPPER::enable_ddm_flow(false);
         CDB_SNAW::set_ddm(false);
-        m_facade.set_namespace(&m_ns);
-        KCU_FACADE_UTIL::get_instance().set_facade(&m_facade);
-        m_design = DMS_MANAGER::get().create_design("assignments");
-        m_db = DMS_MANAGER::get().create_ddm_db(m_design);
-        HOLVA_DDM_WRAPPER::set_dms_design(m_design);
+        HOLVA_DESIGN_FIXTURE::SetUp();
     }
 
     void TearDown() override
     {
-        HOLVA_DDM_WRAPPER::cleanup_wrappers();
-        HOLVA_DDM_WRAPPER::enable_ddm_flow(false);
-        HOLVA_DDM_WRAPPER::set_dms_design(DMS_DESIGN_HANDLE());
-        KCU_FACADE_UTIL::get_instance().set_facade(nullptr);
+        HOLVA_DESIGN_FIXTURE::TearDown();
         CDB_SNAW::set_ddm(false);
         msg_set_debug_level("HOLVA", 0);
     }
@@ -80,10 +71,6 @@ protected:
         return section->add_option(variable, value, assignment);
     }
 
-    HDB_NAMESPACE m_ns;
-    CMP_FACADE m_facade;
-    DMS_DESIGN_HANDLE m_design;
-    DDM_DB* m_db = nullptr;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "hdb.h"
 #include "msg.h"
 
+#include "holva_design_fixture.h"
 #include "holva_test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,27 +23,12 @@
 
 namespace {
 
-class DdmLookupTest : public ::testing::Test
+class DdmLookupTest : public HOLVA_DESIGN_FIXTURE
 {
 protected:
-    void SetUp() override
-    {
-        msg_set_echo(false);
-        HOLVA_DDM_WRAPPER::cleanup_wrappers();
-        HOLVA_DDM_WRAPPER::enable_ddm_flow(false);
-        m_facade.set_namespace(&m_ns);
-        KCU_FACADE_UTIL::get_instance().set_facade(&m_facade);
-        m_design = DMS_MANAGER::get().create_design("lookup");
-        m_db = DMS_MANAGER::get().create_ddm_db(m_design);
-        HOLVA_DDM_WRAPPER::set_dms_design(m_design);
-    }
-
     void TearDown() override
     {
-        HOLVA_DDM_WRAPPER::cleanup_wrappers();
-        HOLVA_DDM_WRAPPER::enable_ddm_flow(false);
-        HOLVA_DDM_WRAPPER::set_dms_design(DMS_DESIGN_HANDLE());
-        KCU_FACADE_UTIL::get_instance().set_facade(nullptr);
+        HOLVA_DESIGN_FIXTURE::TearDown();
         gen_set_project_dir("");
     }
 
@@ -73,10 +59,6 @@ protected:
         return out;
     }
 
-    HDB_NAMESPACE m_ns;
-    CMP_FACADE m_facade;
-    DMS_DESIGN_HANDLE m_design;
-    DDM_DB* m_db = nullptr;
 };
 
 }  // namespace
