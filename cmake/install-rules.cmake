@@ -1,11 +1,19 @@
 include(CMakePackageConfigHelpers)
 
-install(TARGETS synth_holva holva_host
+# The library's headers go straight into include/synth_holva; the host's into
+# their own folder below it, which is how every source includes them.
+install(TARGETS synth_holva
   EXPORT synth_holva_targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/synth_holva)
+install(TARGETS holva_host
+  EXPORT synth_holva_targets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/synth_holva/holva_host)
 
 set(HOLVA_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/synth_holva)
 install(EXPORT synth_holva_targets

@@ -3,7 +3,7 @@
 // are loaded as a port list, and whatever loads is queried and freed.
 #include "holva_port_info.h"
 #include "holva_value.h"
-#include "pdb.h"
+#include "holva_host/pdb.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,14 +3,14 @@
 // synthesis-as-a-service singleton.
 #pragma once
 
-#include "acf.h"
-#include "cdb_snaw.h"
-#include "dev.h"
-#include "dms.h"
-#include "fio.h"
-#include "gtn.h"
-#include "hdb.h"
-#include "msg.h"
+#include "holva_host/acf.h"
+#include "holva_host/cdb_snaw.h"
+#include "holva_host/dev.h"
+#include "holva_host/dms.h"
+#include "holva_host/fio.h"
+#include "holva_host/gtn.h"
+#include "holva_host/hdb.h"
+#include "holva_host/msg.h"
 
 #include <boost/signals2/connection.hpp>
 

@@ -1,6 +1,6 @@
-#include "acf.h"
+#include "holva_host/acf.h"
 
-#include "str.h"
+#include "holva_host/str.h"
 
 #include <cerrno>
 #include <climits>

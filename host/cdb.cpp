@@ -1,4 +1,4 @@
-#include "cdb.h"
+#include "holva_host/cdb.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
-#include "cdb_snaw.h"
+#include "holva_host/cdb_snaw.h"
 
-#include "ddm.h"
-#include "hdb.h"
+#include "holva_host/ddm.h"
+#include "holva_host/hdb.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cfg.h"
+#include "holva_host/cfg.h"
 
 #include <cstdlib>
 #include <map>

@@ -1,4 +1,4 @@
-#include "cmp.h"
+#include "holva_host/cmp.h"
 
 void CMP_FACADE::set_output_file_flag(unsigned bit, bool on)
 {

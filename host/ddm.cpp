@@ -1,6 +1,6 @@
-#include "ddm.h"
+#include "holva_host/ddm.h"
 
-#include "gtn.h"
+#include "holva_host/gtn.h"
 
 std::string DDM_CONSTRAINT_ARG::get_value_as_string() const
 {

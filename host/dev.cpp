@@ -1,6 +1,6 @@
-#include "dev.h"
+#include "holva_host/dev.h"
 
-#include "str.h"
+#include "holva_host/str.h"
 
 namespace {
 

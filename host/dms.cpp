@@ -1,6 +1,6 @@
-#include "dms.h"
+#include "holva_host/dms.h"
 
-#include "ddm.h"
+#include "holva_host/ddm.h"
 
 DMS_DESIGN::~DMS_DESIGN() = default;
 

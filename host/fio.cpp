@@ -1,6 +1,6 @@
-#include "fio.h"
+#include "holva_host/fio.h"
 
-#include "str.h"
+#include "holva_host/str.h"
 
 std::string FIO_PATH::filename() const
 {

@@ -1,6 +1,6 @@
-#include "gen.h"
+#include "holva_host/gen.h"
 
-#include "str.h"
+#include "holva_host/str.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
-#include "gtn.h"
+#include "holva_host/gtn.h"
 
-#include "gen.h"
-#include "str.h"
+#include "holva_host/gen.h"
+#include "holva_host/str.h"
 
 #include <boost/range/adaptor/transformed.hpp>
 

@@ -1,6 +1,6 @@
-#include "hdb.h"
+#include "holva_host/hdb.h"
 
-#include "str.h"
+#include "holva_host/str.h"
 
 #include <algorithm>
 

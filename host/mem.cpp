@@ -1,4 +1,4 @@
-#include "mem.h"
+#include "holva_host/mem.h"
 
 #include <algorithm>
 

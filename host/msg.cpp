@@ -1,6 +1,6 @@
-#include "msg.h"
+#include "holva_host/msg.h"
 
-#include "cfg.h"
+#include "holva_host/cfg.h"
 
 #include <algorithm>
 #include <cstdio>

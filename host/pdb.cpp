@@ -1,6 +1,6 @@
-#include "pdb.h"
+#include "holva_host/pdb.h"
 
-#include "msg.h"
+#include "holva_host/msg.h"
 
 #include <climits>
 #include <cstdio>

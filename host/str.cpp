@@ -1,4 +1,4 @@
-#include "str.h"
+#include "holva_host/str.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // text forms and internal errors that GMP cannot judge.
 #include "holva_big_int.h"
 
-#include "msg.h"
+#include "holva_host/msg.h"
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>

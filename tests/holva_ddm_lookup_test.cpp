@@ -1,13 +1,13 @@
 // The bridge's design lookup and source-file operations on both roads.
 #include "holva_system_export.h"
 
-#include "cmp.h"
-#include "ddm.h"
-#include "dms.h"
-#include "gen.h"
-#include "gtn.h"
-#include "hdb.h"
-#include "msg.h"
+#include "holva_host/cmp.h"
+#include "holva_host/ddm.h"
+#include "holva_host/dms.h"
+#include "holva_host/gen.h"
+#include "holva_host/gtn.h"
+#include "holva_host/hdb.h"
+#include "holva_host/msg.h"
 
 #include "holva_design_fixture.h"
 #include "holva_test_support.h"

@@ -5,11 +5,11 @@
 
 #include "holva_system_export.h"
 
-#include "cmp.h"
-#include "ddm.h"
-#include "dms.h"
-#include "hdb.h"
-#include "msg.h"
+#include "holva_host/cmp.h"
+#include "holva_host/ddm.h"
+#include "holva_host/dms.h"
+#include "holva_host/hdb.h"
+#include "holva_host/msg.h"
 
 #include <gtest/gtest.h>
 

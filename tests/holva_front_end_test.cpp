@@ -1,10 +1,10 @@
 // The front-end framework and the library's start-up and shut-down.
 #include "holva_system_export.h"
 
-#include "cmp.h"
-#include "hdb.h"
-#include "mem.h"
-#include "msg.h"
+#include "holva_host/cmp.h"
+#include "holva_host/hdb.h"
+#include "holva_host/mem.h"
+#include "holva_host/msg.h"
 
 #include "holva_test_support.h"
 

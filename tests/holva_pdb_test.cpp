@@ -1,10 +1,10 @@
 // The persisted form of the object model: registrations, the exact items each
 // routine emits, whole-model round trips and bad stored data.
-#include "cdb.h"
+#include "holva_host/cdb.h"
 #include "holva_port_info.h"
 #include "holva_value.h"
-#include "msg.h"
-#include "pdb.h"
+#include "holva_host/msg.h"
+#include "holva_host/pdb.h"
 
 #include <gtest/gtest.h>
 

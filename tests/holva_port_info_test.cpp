@@ -1,7 +1,7 @@
 #include "holva_port_info.h"
 #include "holva_value.h"
 #include "holva_vtable_slot.h"
-#include "msg.h"
+#include "holva_host/msg.h"
 
 #include <gtest/gtest.h>
 

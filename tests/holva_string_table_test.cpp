@@ -1,5 +1,5 @@
 #include "holva_string_table.h"
-#include "msg.h"
+#include "holva_host/msg.h"
 
 #include <gtest/gtest.h>
 

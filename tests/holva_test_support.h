@@ -1,7 +1,7 @@
 // Small helpers shared by the test suites.
 #pragma once
 
-#include "msg.h"
+#include "holva_host/msg.h"
 
 #include <functional>
 #include <string>

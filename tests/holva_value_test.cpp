@@ -1,4 +1,4 @@
-#include "cdb.h"
+#include "holva_host/cdb.h"
 #include "holva_port_info.h"
 #include "holva_value.h"
 #include "holva_vtable_slot.h"

@@ -1,12 +1,12 @@
 // The reference host's databases, for the answers the library relies on.
-#include "acf.h"
-#include "cdb_snaw.h"
-#include "ddm.h"
-#include "dms.h"
-#include "fio.h"
-#include "gen.h"
-#include "gtn.h"
-#include "hdb.h"
+#include "holva_host/acf.h"
+#include "holva_host/cdb_snaw.h"
+#include "holva_host/ddm.h"
+#include "holva_host/dms.h"
+#include "holva_host/fio.h"
+#include "holva_host/gen.h"
+#include "holva_host/gtn.h"
+#include "holva_host/hdb.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "cfg.h"
-#include "msg.h"
+#include "holva_host/cfg.h"
+#include "holva_host/msg.h"
 
 #include <gtest/gtest.h>
 

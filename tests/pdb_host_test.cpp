@@ -1,7 +1,7 @@
 // The reference persistence service on classes of its own: identity, the
 // stored format's checks, and loading bad data without a crash or a leak.
-#include "msg.h"
-#include "pdb.h"
+#include "holva_host/msg.h"
+#include "holva_host/pdb.h"
 
 #include <gtest/gtest.h>
 

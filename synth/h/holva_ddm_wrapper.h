@@ -7,9 +7,9 @@
 
 #include "holva_ddm_wrapper_sys.h"
 
-#include "acf.h"
-#include "fio.h"
-#include "hdb.h"
+#include "holva_host/acf.h"
+#include "holva_host/fio.h"
+#include "holva_host/hdb.h"
 
 #include <string>
 #include <vector>

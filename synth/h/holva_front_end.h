@@ -3,9 +3,9 @@
 // library's start-up and shut-down, and the settings-file test.
 #pragma once
 
-#include "acf.h"
-#include "fio.h"
-#include "dms.h"
+#include "holva_host/acf.h"
+#include "holva_host/fio.h"
+#include "holva_host/dms.h"
 
 #include <cstdint>
 #include <list>

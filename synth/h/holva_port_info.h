@@ -2,7 +2,7 @@
 // ports and port lists.
 #pragma once
 
-#include "pdb.h"
+#include "holva_host/pdb.h"
 
 #include <cstdint>
 #include <string>

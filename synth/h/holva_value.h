@@ -3,7 +3,7 @@
 // applied by the operation visitor.
 #pragma once
 
-#include "pdb.h"
+#include "holva_host/pdb.h"
 
 #include <cstdint>
 #include <string>

@@ -6,10 +6,10 @@
 
 #include "holva_front_end.h"
 
-#include "cmp.h"
-#include "ddm.h"
-#include "gen.h"
-#include "gtn.h"
+#include "holva_host/cmp.h"
+#include "holva_host/ddm.h"
+#include "holva_host/gen.h"
+#include "holva_host/gtn.h"
 
 #include <boost/signals2/signal.hpp>
 

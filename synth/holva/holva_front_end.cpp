@@ -3,8 +3,8 @@
 
 #include "holva_front_end.h"
 
-#include "cmp.h"
-#include "hdb.h"
+#include "holva_host/cmp.h"
+#include "holva_host/hdb.h"
 
 HOLVA_ANALYZER::~HOLVA_ANALYZER() = default;
 HOLVA_ELABORATOR::~HOLVA_ELABORATOR() = default;

@@ -4,7 +4,7 @@
 // written, so the code must spell it the way the report should read.
 #pragma once
 
-#include "msg.h"
+#include "holva_host/msg.h"
 
 #ifndef HOLVA_SOURCE_STEM
 #error "define HOLVA_SOURCE_STEM before including holva_internal_error.h"

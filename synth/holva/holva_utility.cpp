@@ -5,8 +5,8 @@
 #include "holva_proc_info.h"
 #include "holva_utility.h"
 
-#include "fio.h"
-#include "mem.h"
+#include "holva_host/fio.h"
+#include "holva_host/mem.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "holva_internal_error.h"
 #include "holva_port_info.h"
-#include "str.h"
+#include "holva_host/str.h"
 
 #include <stdexcept>
 #include <type_traits>

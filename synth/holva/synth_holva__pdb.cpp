@@ -6,7 +6,7 @@
 #include "holva_internal_error.h"
 #include "holva_port_info.h"
 #include "holva_value.h"
-#include "pdb.h"
+#include "holva_host/pdb.h"
 
 #include <climits>
 #include <cstring>

@@ -1,4 +1,8 @@
 #include "holva_system_export.h"
+#include "holva_host/str.h"
+
+// Found on the consumer's own include path, beside the package's folders.
+#include <str.h>
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +26,10 @@ int main()
     product.convert_to_decimal(&text);
     if (text != "340282366920938463463374607431768211456") {
         std::fprintf(stderr, "big integer failed: %s\n", text.c_str());
+        return 1;
+    }
+    if (str_case_compare("CLK", "clk") != 0 || std::strcmp(consumer_greeting(), "consumer") != 0) {
+        std::fprintf(stderr, "header names collide\n");
         return 1;
     }
     std::printf("package consumer ok\n");

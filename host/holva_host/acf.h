@@ -3,7 +3,7 @@
 // obsolete names that older projects still carry.
 #pragma once
 
-#include "dev.h"
+#include "holva_host/dev.h"
 
 #include <boost/optional.hpp>
 

@@ -3,9 +3,9 @@
 // devices, all held in memory by a namespace that owns them.
 #pragma once
 
-#include "acf.h"
-#include "fio.h"
-#include "msg.h"
+#include "holva_host/acf.h"
+#include "holva_host/fio.h"
+#include "holva_host/msg.h"
 
 #include <boost/range/any_range.hpp>
 

@@ -3,8 +3,8 @@
 // (gtn.h) builds its objects on these and owns the lookups.
 #pragma once
 
-#include "acf.h"
-#include "fio.h"
+#include "holva_host/acf.h"
+#include "holva_host/fio.h"
 
 #include <boost/variant.hpp>
 

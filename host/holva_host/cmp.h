@@ -3,8 +3,8 @@
 // the utility that gives the current facade.
 #pragma once
 
-#include "dev.h"
-#include "fio.h"
+#include "holva_host/dev.h"
+#include "holva_host/fio.h"
 
 #include <cstdint>
 #include <string>

@@ -3,8 +3,8 @@
 // assignment cache that answers global, parameter and per-entity lookups.
 #pragma once
 
-#include "ddm.h"
-#include "hdb.h"
+#include "holva_host/ddm.h"
+#include "holva_host/hdb.h"
 
 #include <boost/optional.hpp>
 #include <boost/range/any_range.hpp>

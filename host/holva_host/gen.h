@@ -2,7 +2,7 @@
 // path relative to the project directory, and lower-casing names.
 #pragma once
 
-#include "fio.h"
+#include "holva_host/fio.h"
 
 #include <string>
 #include <vector>
