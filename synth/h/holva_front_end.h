@@ -35,18 +35,76 @@ class MSG_LOCATION_SCHEMA;
 class MSG_POST;
 class NL_CLONE_INFO;
 
-// Records of the front ends and of later parts of the library; only pointers
-// and references to them pass through here.
+// Records of the front ends; only pointers and references to them pass
+// through here.
 class HOLVA_EXTRACT_INFO;
 struct HOLVA_MACRO_USAGE;
 struct HOLVA_PRAGMA_USAGE;
-struct HOLVA_PORT_ENTRY;
-struct HOLVA_ASGN_TYPE;
+
+// One port as a front end describes it to the context. The context copies
+// lists of these by value and never reads the fields.
+struct HOLVA_PORT_ENTRY
+{
+    const char* m_name = nullptr;  // interned
+    int m_direction = 0;           // the front end's numbering
+    int m_left = 0;                // declared range, as written
+    int m_right = 0;
+};
 
 // Why an assignment was rejected; the values are the front ends'.
 enum HOLVA_INVALID_ASSIGNMENT_REASON : std::int32_t
 {
     HOLVA_INVALID_ASSIGNMENT_REASON_NONE = 0,
+    HOLVA_INVALID_ASSIGNMENT_REASON_UNSUPPORTED_NAME = 1,
+    HOLVA_INVALID_ASSIGNMENT_REASON_UNSUPPORTED_VALUE = 2,
+    HOLVA_INVALID_ASSIGNMENT_REASON_UNSUPPORTED_TARGET = 3,
+};
+
+// A source location that its holder owns. Copying the holder copies the
+// location (through MSG_LOCATION_SCHEMA::clone), so every record that carries
+// one owns exactly one copy and frees it with itself: a list of records may
+// be copied, emptied, exported or destroyed in any order without a leak or a
+// second release.
+class HOLVA_OWNED_LOCATION
+{
+public:
+    HOLVA_OWNED_LOCATION() = default;
+    // A copy of location (null stays null); the caller keeps its own.
+    static HOLVA_OWNED_LOCATION copy_of(const MSG_LOCATION_SCHEMA* location);
+
+    HOLVA_OWNED_LOCATION(const HOLVA_OWNED_LOCATION& other);
+    HOLVA_OWNED_LOCATION(HOLVA_OWNED_LOCATION&& other) noexcept : m_location(other.m_location)
+    {
+        other.m_location = nullptr;
+    }
+    HOLVA_OWNED_LOCATION& operator=(HOLVA_OWNED_LOCATION other) noexcept
+    {
+        std::swap(m_location, other.m_location);
+        return *this;
+    }
+    ~HOLVA_OWNED_LOCATION();
+
+    MSG_LOCATION_SCHEMA* get() const { return m_location; }
+    MSG_LOCATION_SCHEMA* operator->() const { return m_location; }
+    explicit operator bool() const { return m_location != nullptr; }
+
+private:
+    MSG_LOCATION_SCHEMA* m_location = nullptr;
+};
+
+// One assignment statement of an attribute. The texts are interned in the
+// string table of the context that made the record, so they stay valid for
+// that table's life and compare by pointer; null means "not given".
+struct HOLVA_ASGN_TYPE
+{
+    const char* section = nullptr;  // value of -section_id
+    const char* source = nullptr;   // value of -from
+    const char* target = nullptr;   // value of -to
+    ACF_VARIABLE_TYPE_ENUM type = ACF_VARIABLE_NONE;
+    const char* value = nullptr;
+    // Where the statement was written; null in records straight from the
+    // parser. The record owns it (see HOLVA_OWNED_LOCATION).
+    HOLVA_OWNED_LOCATION location;
 };
 
 class HOLVA_ANALYZE_INFO;

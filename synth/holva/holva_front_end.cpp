@@ -4,6 +4,7 @@
 #include "holva_front_end.h"
 
 #include "holva_host/cmp.h"
+#include "holva_host/msg.h"
 #include "holva_host/hdb.h"
 
 HOLVA_ANALYZER::~HOLVA_ANALYZER() = default;
@@ -97,4 +98,24 @@ HDB_NAMESPACE* HOLVA_ELABORATE_INFO::get_root_cap_inst() const
 CMP_FACADE* HOLVA_ELABORATE_INFO::get_facade()
 {
     return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Owned locations of assignment records
+
+HOLVA_OWNED_LOCATION HOLVA_OWNED_LOCATION::copy_of(const MSG_LOCATION_SCHEMA* location)
+{
+    HOLVA_OWNED_LOCATION copy;
+    copy.m_location = location ? location->clone() : nullptr;
+    return copy;
+}
+
+HOLVA_OWNED_LOCATION::HOLVA_OWNED_LOCATION(const HOLVA_OWNED_LOCATION& other)
+    : m_location(other.m_location ? other.m_location->clone() : nullptr)
+{
+}
+
+HOLVA_OWNED_LOCATION::~HOLVA_OWNED_LOCATION()
+{
+    delete m_location;
 }

@@ -1,0 +1,8 @@
+#include "holva_messages.h"
+
+#include "holva_host/msg.h"
+
+void holva_debug(const std::string& text)
+{
+    msg_local_vdebug("HOLVA", 2, "%s", text.c_str());
+}
