@@ -55,3 +55,13 @@ DDM_HIER_INSTANCE* DDM_DB::create_hier_instance(const std::string& path, DDM_INS
     m_hier_instances.push_back(std::make_unique<DDM_HIER_INSTANCE>(this, path, instance));
     return m_hier_instances.back().get();
 }
+
+std::string DDM_MODULE::get_name(const DDM_NAME_STYLE& style) const
+{
+    std::string name;
+    for (const std::string& level : m_hierarchy) {
+        name += level;
+        name += style.hierarchy_separator;
+    }
+    return name + m_name;
+}

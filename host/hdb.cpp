@@ -379,10 +379,11 @@ HDB_PARAMETER* HDB_INSTANCE_NAME::add_parameter(const std::string& name, const s
     return m_parameters.back().get();
 }
 
-void HDB_COMPONENT_SCHEMA::add_parameter(const std::string& name, const std::string& value,
-                                         ACF_VARIABLE_TYPE_ENUM type, bool is_default, bool is_used)
+void HDB_COMPONENT_SCHEMA::create_parameter(const char* name, const char* value, const MSG_LOCATION_SCHEMA* location,
+                                            ACF_VARIABLE_TYPE_ENUM type, bool is_default, bool is_used)
 {
-    m_parameters.push_back(PARAMETER{name, value, type, is_default, is_used});
+    std::shared_ptr<MSG_LOCATION_SCHEMA> copy(location ? location->clone() : nullptr);
+    m_parameters.push_back(PARAMETER{name ? name : "", value ? value : "", copy, type, is_default, is_used});
 }
 
 HDB_DEVICE* HDB_CHIP::set_device(const std::string& name)

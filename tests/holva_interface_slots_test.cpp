@@ -103,10 +103,12 @@ TEST(InterfaceSlotTest, AnalyzerAndElaborator)
     });
 }
 
-TEST(InterfaceSlotTest, ElaborationContext)
+// The interface's slots as seen through I: the interface itself, or the
+// context that overrides every one of them and must keep their places.
+template <typename I>
+std::vector<SLOT> elaboration_context_slots()
 {
-    using I = HOLVA_ELABORATE_INFO;
-    const std::vector<SLOT> slots = {
+    return {
         slot("get_entity", &I::get_entity),
         slot("get_parameter_value", &I::get_parameter_value),
         slot("get_assignment", &I::get_assignment),
@@ -174,9 +176,38 @@ TEST(InterfaceSlotTest, ElaborationContext)
         slot("get_root_cap_inst", &I::get_root_cap_inst),
         slot("get_facade", &I::get_facade),
     };
+}
+
+TEST(InterfaceSlotTest, ElaborationContext)
+{
+    const std::vector<SLOT> slots = elaboration_context_slots<HOLVA_ELABORATE_INFO>();
     // 67 slots with the destructor.
     EXPECT_EQ(slots.size(), 66u);
     expect_in_order(slots);
+    expect_in_order(elaboration_context_slots<HOLVA_ELAB_INFO_CORE>());
+}
+
+TEST(InterfaceSlotTest, RecordsAttachedToTheGateNetlist)
+{
+    expect_in_order({
+        slot("dynamic_cast_to_HOLVA_SGATE_NETLIST_INFO const",
+             static_cast<const HOLVA_SGATE_NETLIST_INFO* (CDB_SGATE_NETLIST_INFO::*)() const>(
+                 &CDB_SGATE_NETLIST_INFO::dynamic_cast_to_HOLVA_SGATE_NETLIST_INFO)),
+        slot("dynamic_cast_to_HOLVA_SGATE_NETLIST_INFO",
+             static_cast<HOLVA_SGATE_NETLIST_INFO* (CDB_SGATE_NETLIST_INFO::*)()>(
+                 &CDB_SGATE_NETLIST_INFO::dynamic_cast_to_HOLVA_SGATE_NETLIST_INFO)),
+        slot("pin_destroyed", &CDB_SGATE_NETLIST_INFO::pin_destroyed),
+    });
+    expect_in_order({
+        slot("dynamic_cast_to_HOLVA_STATE_MACHINE_INFO const",
+             static_cast<const HOLVA_STATE_MACHINE_INFO* (CDB_STATE_MACHINE_INFO::*)() const>(
+                 &CDB_STATE_MACHINE_INFO::dynamic_cast_to_HOLVA_STATE_MACHINE_INFO)),
+        slot("dynamic_cast_to_HOLVA_STATE_MACHINE_INFO",
+             static_cast<HOLVA_STATE_MACHINE_INFO* (CDB_STATE_MACHINE_INFO::*)()>(
+                 &CDB_STATE_MACHINE_INFO::dynamic_cast_to_HOLVA_STATE_MACHINE_INFO)),
+    });
+    expect_in_order({slot("clone", &NL_CLONE_INFO::clone)});
+    expect_in_order({slot("clone", &NL_CLONE_INFO_CORE::clone)});
 }
 
 #endif

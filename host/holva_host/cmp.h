@@ -14,6 +14,18 @@ class HDB_NAMESPACE;
 class CMP_FACADE
 {
 public:
+    // Bits of the output-file flag word: which files the run writes.
+    enum OUTPUT_FILE_ENUM : unsigned
+    {
+        OUTPUT_FILE_DEFAULT_INCLUDE = 5,
+        OUTPUT_FILE_DEFAULT_INSTANTIATION = 6,
+        OUTPUT_FILE_DEFAULT_COMPONENT = 7,
+        OUTPUT_FILE_DEFAULT_SYMBOL = 8,
+        OUTPUT_FILE_VHDL = 9,
+        OUTPUT_FILE_VERILOG = 10,
+        OUTPUT_FILE_XML_INTERFACE = 26,
+    };
+
     CMP_FACADE() = default;
 
     // The hierarchy namespace of the run (also its root settings section);

@@ -161,6 +161,14 @@ private:
     DDM_MODULE* m_master;
 };
 
+// How names are written out: the text between hierarchy levels and the
+// printf format of a bit range (two integers, left then right).
+struct DDM_NAME_STYLE
+{
+    std::string hierarchy_separator = "|";
+    std::string range_format = "[%d:%d]";
+};
+
 // A module: one elaborated design unit with its parameters.
 class DDM_MODULE
 {
@@ -171,6 +179,12 @@ public:
     }
     DDM_DB* get_db() const { return m_db; }
     const std::string& get_name() const { return m_name; }
+    // The module's name in a style: the hierarchy levels of a module made
+    // inside another (see set_hierarchy) joined by the style's separator.
+    std::string get_name(const DDM_NAME_STYLE& style) const;
+    // The names of the enclosing levels, outermost first; empty for a
+    // module at the top.
+    void set_hierarchy(std::vector<std::string> levels) { m_hierarchy = std::move(levels); }
     GTN_ENTITY* get_entity() const { return m_entity; }
     GTN_SOURCE_FILE* get_source_file() const { return m_file; }
 
@@ -193,6 +207,19 @@ private:
     GTN_ENTITY* m_entity;
     GTN_SOURCE_FILE* m_file;
     std::vector<PARAMETER> m_parameters;
+    std::vector<std::string> m_hierarchy;
+};
+
+// The connectivity helper of one design: what an elaboration in the design
+// data model uses to connect the netlists it builds.
+class DDMX_CONNECTIVITY_UTIL
+{
+public:
+    explicit DDMX_CONNECTIVITY_UTIL(DDM_DB* db = nullptr) : m_db(db) {}
+    DDM_DB* get_db() const { return m_db; }
+
+private:
+    DDM_DB* m_db;
 };
 
 // An instance seen along one path of the elaborated hierarchy.

@@ -101,6 +101,12 @@ public:
 class GTN_CONSTRAINT_STMT : public DDM_CONSTRAINT_STMT
 {
 public:
+    // Flag numbers (test_flag, set_flag): the hierarchy database's numbers.
+    enum FLAG_ENUM : unsigned
+    {
+        FLAG_TOOL_GENERATED = HDB_ASSIGNMENT::FLAG_TOOL_GENERATED,
+    };
+
     using DDM_CONSTRAINT_STMT::DDM_CONSTRAINT_STMT;
 
     void add_string_arg(const std::string& key, const std::string& value);

@@ -77,6 +77,14 @@ public:
 class HDB_ASSIGNMENT
 {
 public:
+    // Flag numbers (test_flag, set_flag).
+    enum FLAG_ENUM : unsigned
+    {
+        // Made by the tool (a default it filled in, or an assignment a
+        // library created), not written by the user.
+        FLAG_TOOL_GENERATED = 5,
+    };
+
     explicit HDB_ASSIGNMENT(const HDB_CREATE_ASGN_INFO& info);
 
     ACF_VARIABLE_TYPE_ENUM get_type() const { return m_variable; }
@@ -131,6 +139,13 @@ private:
 class HDB_OPTION
 {
 public:
+    // Bits of get_option's processing flags.
+    enum SEARCH_FLAG_ENUM : int
+    {
+        // Leave out options whose value is not legal for the variable.
+        SEARCH_LEGAL_VALUES_ONLY = 4,
+    };
+
     HDB_OPTION(ACF_VARIABLE_TYPE_ENUM variable, const std::string& value, HDB_ASSIGNMENT* assignment)
         : m_variable(variable), m_value(value), m_assignment(assignment)
     {
@@ -414,9 +429,15 @@ public:
     const std::string& get_name() const { return m_name; }
     HDB_ASSIGNMENT* get_assignment() const { return m_assignment; }
 
-    // The parameter of the name at the instance. selector 1 compares names
-    // exactly, 2 ignoring letter case, 6 ignoring case and also asks the
-    // enclosing instances. Null when none.
+    // How get_option matches a name.
+    enum SELECTOR_ENUM : int
+    {
+        SELECTOR_EXACT = 1,             // byte for byte, at the instance
+        SELECTOR_ANY_CASE = 2,          // letter case ignored, at the instance
+        SELECTOR_ANY_CASE_INHERITED = 6 // letter case ignored, the instance then its enclosing ones
+    };
+    // The parameter of the name at the instance (the last one added wins);
+    // null when none.
     static HDB_PARAMETER* get_option(const HDB_INSTANCE_NAME* iname, const char* name, int selector);
     // Reads a value text: a decimal integer gives 529, a quoted text 530,
     // anything else stays 545 (untyped). The quotes are removed.
@@ -467,12 +488,15 @@ public:
     {
         std::string name;
         std::string value;
+        std::shared_ptr<MSG_LOCATION_SCHEMA> location;  // a copy; null when none was given
         ACF_VARIABLE_TYPE_ENUM type;
         bool is_default;
         bool is_used;
     };
-    void add_parameter(const std::string& name, const std::string& value, ACF_VARIABLE_TYPE_ENUM type,
-                       bool is_default, bool is_used);
+    // Records a parameter of the component as given (the location is copied).
+    void create_parameter(const char* name, const char* value, const MSG_LOCATION_SCHEMA* location,
+                          ACF_VARIABLE_TYPE_ENUM type, bool is_default, bool is_used);
+    // Every parameter recorded so far, in call order.
     const std::vector<PARAMETER>& get_parameters() const { return m_parameters; }
 
 private:

@@ -22,6 +22,13 @@ bool str_case_equal(const std::string& a, const std::string& b);
 // Byte-order comparison (strcmp).
 int str_compare(const char* a, const char* b);
 
+// Orders texts byte by byte as unsigned values (the order of strcmp), for
+// maps keyed by interned names.
+struct STL_CASE_SENSITIVE_LESS
+{
+    bool operator()(const char* a, const char* b) const { return str_compare(a, b) < 0; }
+};
+
 // printf-style formatting into a string of any length.
 std::string str_printf(const char* format, ...)
 #if defined(__GNUC__)

@@ -271,7 +271,7 @@ public:
                                             MSG_LOCATION_SCHEMA* location) = 0;                             // 26
     virtual bool register_entity_internal_option(const char* text, MSG_LOCATION_SCHEMA* location,
                                                  std::list<HOLVA_ASGN_TYPE>* out) = 0;                      // 27
-    virtual bool register_instance_internal_option(const char* text, const char* instance,
+    virtual bool register_instance_internal_option(const char* instance, const char* text,
                                                    MSG_LOCATION_SCHEMA* location,
                                                    std::list<HOLVA_ASGN_TYPE>* out) = 0;                    // 28
     virtual bool register_invalid_assignment(const char* first, const char* second, MSG_LOCATION_SCHEMA* location,

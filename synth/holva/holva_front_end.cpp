@@ -50,27 +50,27 @@ bool HOLVA_ANALYZE_INFO::output_file_bit(unsigned bit) const
 
 bool HOLVA_ANALYZE_INFO::is_create_default_include_file() const
 {
-    return output_file_bit(5);
+    return output_file_bit(CMP_FACADE::OUTPUT_FILE_DEFAULT_INCLUDE);
 }
 
 bool HOLVA_ANALYZE_INFO::is_create_default_instantiation_file() const
 {
-    return output_file_bit(6);
+    return output_file_bit(CMP_FACADE::OUTPUT_FILE_DEFAULT_INSTANTIATION);
 }
 
 bool HOLVA_ANALYZE_INFO::is_create_default_component_file() const
 {
-    return output_file_bit(7);
+    return output_file_bit(CMP_FACADE::OUTPUT_FILE_DEFAULT_COMPONENT);
 }
 
 bool HOLVA_ANALYZE_INFO::is_create_default_symbol_file() const
 {
-    return output_file_bit(8);
+    return output_file_bit(CMP_FACADE::OUTPUT_FILE_DEFAULT_SYMBOL);
 }
 
 bool HOLVA_ANALYZE_INFO::is_create_xml_interface_file() const
 {
-    return output_file_bit(26);
+    return output_file_bit(CMP_FACADE::OUTPUT_FILE_XML_INTERFACE);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,3 +7,5 @@
 // Every debug trace of the library: channel "HOLVA", level 2, text formatted
 // by the caller. Whether it shows is the message service's decision.
 void holva_debug(const std::string& text);
+// Whether a trace would show: callers on hot paths ask before formatting.
+bool holva_debug_enabled();

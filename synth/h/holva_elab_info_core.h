@@ -1,0 +1,395 @@
+// The elaboration context: one per elaborated entity instance. It answers a
+// front end's parameter, name, pin and flag questions, collects what the
+// instance's attributes ask of the rest of the flow, and hands that over to a
+// cloned netlist.
+#pragma once
+
+#include "holva_front_end.h"
+#include "holva_sgate_netlist_info.h"
+
+#include "holva_host/hdb.h"
+#include "holva_host/nl.h"
+#include "holva_host/str.h"
+
+#include <boost/optional.hpp>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class HOLVA_STRING_TABLE;
+class MSG_TEXT_LOCATION_SCHEMA;
+
+// The shape of a bus group: how many of its ranges count, and the ranges.
+struct HOLVA_GROUP_TYPE
+{
+    std::int32_t m_count = 0;  // never more than m_ranges holds
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_ranges;
+
+    // Equal counts and equal first m_count ranges; a count of zero or less
+    // compares equal whatever the ranges hold.
+    bool operator==(const HOLVA_GROUP_TYPE& other) const;
+    bool operator!=(const HOLVA_GROUP_TYPE& other) const { return !(*this == other); }
+};
+
+// Netlist rename information of one name: the caller's texts, not copied.
+struct HOLVA_RENAME_INFO
+{
+    const char* m_first;
+    const char* m_second;
+    const char* m_third;
+};
+
+// A parameter registered as relevant to the component: name and value are
+// the context's own copies.
+struct HOLVA_RELEVANT_PARAMETER
+{
+    std::string m_name;
+    std::string m_value;
+    ACF_VARIABLE_TYPE_ENUM m_type;
+    bool m_is_default;
+};
+
+// What an elaboration collected, carried to the context of a cloned netlist
+// (made by HOLVA_ELAB_INFO_CORE::get_clone_info, fed to set_clone_info).
+class NL_CLONE_INFO_CORE;
+
+class HOLVA_ELAB_INFO_CORE : public HOLVA_ELABORATE_INFO
+{
+public:
+    // Bits of the context's flag word that the front ends set. The library
+    // reads these two when it matches the parameters of a component.
+    enum MODE : std::uint32_t
+    {
+        MODE_MATCH_GENERICS_ANY_CASE = 1,  // names match with letter case ignored
+        MODE_MATCH_GENERICS_EXACT = 2,     // names match byte for byte
+    };
+
+    using MSG_LOCATION_MAP = std::map<const char*, MSG_LOCATION_SCHEMA*>;
+    using GROUP_MAP = std::map<const char*, HOLVA_GROUP_TYPE, STL_CASE_SENSITIVE_LESS>;
+    using RENAME_INFO_MAP = std::map<const char*, HOLVA_RENAME_INFO, STL_CASE_SENSITIVE_LESS>;
+    using ASGN_LIST = std::list<HOLVA_ASGN_TYPE>;
+    using INVALID_ASGN_LIST = std::list<HOLVA_INVALID_ASSIGNMENT>;
+    using VERIFIC_ONLY_ASGN_LIST = std::list<VERIFIC_ONLY_ASSIGNMENT>;
+    using TEXT_LIST = std::list<std::string>;
+    using RELEVANT_PARAMETER_LIST = std::list<HOLVA_RELEVANT_PARAMETER>;
+    using DEFAULT_VALUE_LIST = std::list<DEFAULT_VALUE>;
+
+    // An uninitialised context answers as the top entity, with no entity and
+    // no string table.
+    HOLVA_ELAB_INFO_CORE();
+    // Member by member: borrowed pointers and shared lists are shared; the
+    // path, the port lists, the new modules, the partition cache, the handle
+    // and the component schema are copied.
+    HOLVA_ELAB_INFO_CORE(const HOLVA_ELAB_INFO_CORE& other);
+    HOLVA_ELAB_INFO_CORE& operator=(const HOLVA_ELAB_INFO_CORE& other);
+    ~HOLVA_ELAB_INFO_CORE() override;
+
+    // --- Initialisation (either may run again on the same context) ---------
+
+    // The hierarchy-database flow: an instance and its gate component (null
+    // for the top entity). A component schema is made only when a
+    // message-location map is given.
+    void initialize(HOLVA_ENTITY* entity, HDB_INSTANCE_NAME* iname, CDB_SGATE_COMPONENT* sgate_comp,
+                    MSG_LOCATION_MAP* msg_locations, GROUP_MAP* groups, HDB_NAMESPACE* action_pt_inst,
+                    HOLVA_STRING_TABLE* table, CMP_FACADE* facade, DEFAULT_VALUE_LIST* default_values,
+                    HDB_NAMESPACE* root_cap_inst);
+    // The design-data-model flow: a module (null for the top entity); the
+    // facade is the current one.
+    void initialize_for_ddm(HOLVA_ENTITY* entity, DDM_MODULE* module, MSG_LOCATION_MAP* msg_locations,
+                            GROUP_MAP* groups, HOLVA_STRING_TABLE* table, DEFAULT_VALUE_LIST* default_values,
+                            HDB_NAMESPACE* root_cap_inst, DDMX_CONNECTIVITY_UTIL* util);
+
+    // --- Flags ---------------------------------------------------------------
+    void set_flag(MODE mode) { m_flags |= mode; }
+    bool check_flag(MODE mode) const { return (m_flags & mode) == mode; }
+
+    // --- The interface -------------------------------------------------------
+    HOLVA_ENTITY* get_entity() const override { return m_entity; }
+    const char* get_parameter_value(const char* name, int position, ACF_VARIABLE_TYPE_ENUM* type_out,
+                                    std::string* text) const override;
+    HDB_OPTION* get_assignment(ACF_VARIABLE_TYPE_ENUM variable) const override;
+    HDB_OPTION* get_global_assignment(ACF_SECTION_TYPE_ENUM section, ACF_VARIABLE_TYPE_ENUM variable) const override;
+    // For the top entity every port counts as used.
+    bool is_all_port_used() const override { return m_is_top_entity; }
+    const std::list<const char*>& get_used_port_list() const override { return m_used_port_list; }
+    const INVALID_ASGN_LIST* get_invalid_asgn_list() const override { return m_invalid_asgn_list.get(); }
+    int get_ordered_port_size() const override { return m_ordered_port_size; }
+    const bool* get_used_ordered_port_array() const override { return m_used_ordered_port_array; }
+    const std::list<HOLVA_PORT_ENTRY>& get_port_entry_list() const override { return m_port_entry_list; }
+    HDB_COMPONENT_SCHEMA* get_curr_comp_schema() const override { return m_curr_comp_schema.get(); }
+    CDB_SGATE_COMPONENT* get_sgate_comp() const override { return m_sgate_comp; }
+    // The architecture the gate component names; null without a component.
+    const char* get_architecture() const override;
+    bool get_is_top_entity() const override { return m_is_top_entity; }
+    bool get_is_full_ddm_flow() const override { return m_full_ddm_flow; }
+    bool is_create_xml_interface_file() const override;
+    void set_successful(bool successful) override { m_successful = successful; }
+    CDB_SGATE_HIERARCHY* get_sgate_hierarchy() const override { return m_sgate_hierarchy; }
+    void set_sgate_hierarchy(CDB_SGATE_HIERARCHY* hierarchy) override { m_sgate_hierarchy = hierarchy; }
+    // Appends a boundary pin to the netlist's record (attached on the first
+    // pin) and its default value to the context's list, in lockstep. Ports
+    // are added from their least significant bit up.
+    void insert_boundary_pin_from_lsb(CDB_SGATE_NETLIST* netlist, CDB_SGATE_IO* pin, DEFAULT_VALUE value,
+                                      bool is_buffer) const override;
+    // An interned name: the instance put in front of the name's last level
+    // ("a|b|c" in u1 gives "a|b|u1:c"), kind 1 adds "[index1]", kind 2
+    // "[index2][index1]", a suffix adds "~" and the suffix (one blank for
+    // "~" or " "). Null without a string table, or for a null name with an
+    // instance.
+    const char* generate_string_name(const char* name, const char* instance, const char* suffix, int index1,
+                                     int index2, int kind) override;
+    void register_group_name(const char* name, int count,
+                             const std::vector<std::pair<int, int>>& ranges) const override;
+    void register_relevant_parameter(const char* name, const char* value, ACF_VARIABLE_TYPE_ENUM type,
+                                     bool is_default, bool is_used) const override;
+    // The map owns the location from then on; a second location for a name
+    // replaces (and destroys) the first.
+    void register_msg_location(const char* name, MSG_LOCATION_SCHEMA* location) const override;
+    void register_assignment(const char* name, ACF_VARIABLE_TYPE_ENUM type, const char* value,
+                             MSG_LOCATION_SCHEMA* location) override;
+    void register_entity_assignment(ACF_VARIABLE_TYPE_ENUM type, const char* value,
+                                    MSG_LOCATION_SCHEMA* location) override;
+    bool register_entity_internal_option(const char* text, MSG_LOCATION_SCHEMA* location, ASGN_LIST* out) override;
+    bool register_instance_internal_option(const char* instance, const char* text, MSG_LOCATION_SCHEMA* location,
+                                           ASGN_LIST* out) override;
+    bool register_invalid_assignment(const char* first, const char* second, MSG_LOCATION_SCHEMA* location,
+                                     HOLVA_INVALID_ASSIGNMENT_REASON reason, const char* third) override;
+    void register_verific_only_assignment(const char* first, const char* second, MSG_LOCATION_SCHEMA* location,
+                                          const char* third) override;
+    void set_is_primitive() override { m_is_primitive = true; }
+    // Takes the message out of *msg, posts it when the default report
+    // accepts it, and destroys it.
+    void post_msg(MSG_POST** msg) override;
+    void register_edif_rename_info(const char* first, const char* key, const char* second,
+                                   const char* third) override;
+    void register_additional_source(const char* file) override;
+    void register_additional_dependency(const char* name) override;
+    bool check_parameter_values_legality(const char* value, ACF_VARIABLE_TYPE_ENUM type) override;
+    void set_dms_design(DMS_DESIGN_HANDLE design) override { m_dms_design_handle = design; }
+    DMS_DESIGN_HANDLE get_dms_design() override { return m_dms_design_handle; }
+    void set_current_ddm_module(DDM_MODULE* module) override { m_ddm_module = module; }
+    DDM_MODULE* get_ddm_module() const override { return m_ddm_module; }
+    const std::vector<DDM_MODULE*>& get_new_ddm_modules() const override { return m_new_ddm_modules; }
+    void add_new_ddm_module(DDM_MODULE* module) override { m_new_ddm_modules.push_back(module); }
+    void set_ddm_db(DDM_DB* db) override { m_ddm_db = db; }
+    DDM_DB* get_ddm_db() override { return m_ddm_db; }
+    DDMX_CONNECTIVITY_UTIL* get_ddmx_conn_util() override { return m_ddmx_conn_util; }
+    const std::unordered_map<std::string, std::string> get_kdb_file_partition_assignment_cache() const override
+    {
+        return m_kdb_file_partition_assignment_cache;
+    }
+    void set_sgate_parent_comp(CDB_SGATE_COMPONENT* component) override { m_sgate_parent_comp = component; }
+    CDB_SGATE_COMPONENT* get_sgate_parent_comp() const override { return m_sgate_parent_comp; }
+    void set_entity(HOLVA_ENTITY* entity) override { m_entity = entity; }
+    HDB_SOURCE_COMPONENT_COL* get_source_components() const override;
+    HDB_NAMESPACE* get_action_pt_inst() const override { return m_action_pt_inst; }
+    HDB_INSTANCE_NAME* get_iname() const override { return m_iname; }
+    HOLVA_STRING_TABLE* get_string_table() const override { return m_string_table; }
+    std::string get_project_name() override;
+    FIO_PATH get_project_path() override;
+    bool is_create_vhdl_file() const override;
+    bool is_create_verilog_file() const override;
+    bool get_generate_sgate_netlist() const override { return true; }
+    void set_flow_state(int state) override { m_flow_state = state; }
+    int get_flow_state() const override { return m_flow_state; }
+    // A new record sharing what this context collected; the caller owns it.
+    NL_CLONE_INFO* get_clone_info() override;
+    // Replays the record's relevant parameters here, then shares its lists.
+    // A record not made by get_clone_info (or null) changes nothing.
+    void set_clone_info(NL_CLONE_INFO* info) override;
+    bool is_processing_non_user_hier() override { return m_processing_non_user_hier; }
+    void set_processing_non_user_hier(bool on) override { m_processing_non_user_hier = on; }
+    HDB_NAMESPACE* get_root_cap_inst() const override { return m_root_cap_inst; }
+    CMP_FACADE* get_facade() override { return m_facade; }
+
+    // --- Simple members beyond the interface -------------------------------
+    bool is_successful() const { return m_successful; }
+    bool get_is_primitive() const { return m_is_primitive; }
+    // Hands the component schema to the caller; the context has none after.
+    std::unique_ptr<HDB_COMPONENT_SCHEMA> release_curr_comp_schema() { return std::move(m_curr_comp_schema); }
+    void set_kdb_file_partition_assignment_cache(const std::unordered_map<std::string, std::string>& cache);
+
+    // --- Ports -----------------------------------------------------------------
+    void set_port_entry_list(const std::list<HOLVA_PORT_ENTRY>* entries);
+    void set_used_port_list(const std::list<const char*>* names);
+    void set_used_ordered_port_array(bool* used) { m_used_ordered_port_array = used; }
+    void set_ordered_port_size(int size) { m_ordered_port_size = size; }
+
+    // --- Collected items ---------------------------------------------------------
+    // The assignment list (null until the first assignment); it stays the
+    // context's and lives while the context or a clone record shares it.
+    ASGN_LIST* export_assignment() { return m_asgn_list.get(); }
+    const VERIFIC_ONLY_ASGN_LIST* get_verific_only_asgn_list() const { return m_verific_only_asgn_list.get(); }
+    // Hands the extra sources over: the caller owns the list (null when
+    // none was registered) and the context has none after.
+    TEXT_LIST* export_additional_source();
+    bool has_additional_dependencies() const;
+    // The dependency list must exist (has_additional_dependencies tells).
+    TEXT_LIST::const_iterator get_additional_dependencies_iter_begin() const;
+    TEXT_LIST::const_iterator get_additional_dependencies_iter_end() const;
+    const RENAME_INFO_MAP* get_rename_info_list() const { return m_rename_info_list.get(); }
+    const RELEVANT_PARAMETER_LIST* get_relevant_param_list() const { return m_relevant_param_list.get(); }
+    MSG_LOCATION_MAP* get_msg_location_map() const { return m_msg_location_map; }
+    GROUP_MAP* get_group_map() const { return m_group_map; }
+    const DEFAULT_VALUE_LIST* get_default_value_list() const { return m_default_value_list; }
+
+    // --- Attributes ---------------------------------------------------------------
+    // Parses one attribute text into list (cleared when the text does not
+    // parse); true when it parses. location must not be null.
+    bool parse_internal_option(const char* text, ASGN_LIST* list, MSG_LOCATION_SCHEMA* location);
+
+    // --- Parameters -----------------------------------------------------------------
+    // "file:line" where a parameter of the top entity was assigned; empty
+    // for other contexts or when nothing assigned it.
+    std::string get_parameter_origin(const char* name) const;
+    static bool check_integer_parameter(const char* value, bool sign_allowed);
+    static bool check_float_parameter(const char* value, bool sign_allowed);
+    static bool check_based_number_parameter(const char* value, int base);
+    static bool check_unsized_bit_literal_parameter(const char* value);
+
+    // Whether the host clones gate netlists (either configuration key);
+    // read once per process.
+    static bool is_netlist_cloning_on();
+
+private:
+    void initialize_common(HOLVA_ENTITY* entity, MSG_LOCATION_MAP* msg_locations, GROUP_MAP* groups,
+                           HOLVA_STRING_TABLE* table, CMP_FACADE* facade, DEFAULT_VALUE_LIST* default_values,
+                           HDB_NAMESPACE* root_cap_inst);
+    HDB_DESIGN_UNIT::TYPE entity_type() const;
+    bool output_file_bit(unsigned bit) const;
+    const char* intern(const char* text) const;
+    const char* intern(const std::string& text) const;
+    void copy_from(const HOLVA_ELAB_INFO_CORE& other);
+
+    // Parameter resolution (holva_elab_parameters.cpp).
+    const char* get_parameter_value_hdb(const char* name, int position, ACF_VARIABLE_TYPE_ENUM* type_out) const;
+    const char* get_parameter_value_ddm(const char* name, int position, ACF_VARIABLE_TYPE_ENUM* type_out,
+                                        std::string* text) const;
+    const char* post_process_param_value_and_type(const char* value, ACF_VARIABLE_TYPE_ENUM type,
+                                                  ACF_VARIABLE_TYPE_ENUM* type_out) const;
+    bool walk_component_parameters(const char* name, bool case_sensitive, const char** value,
+                                   ACF_VARIABLE_TYPE_ENUM* type) const;
+
+    // Who owns what. Lists the context makes (assignments, rejected and
+    // front-end-only assignments, extra sources and dependencies, rename
+    // information, relevant parameters) are shared by reference count
+    // between the context, the clone records made from it, their copies
+    // and the contexts fed with them: each holder lets go of its share when
+    // it is destroyed, re-initialised or handed another list, and the last
+    // one frees the list. The message-location map, the group map, the
+    // default-value list and the used-ordered-port array belong to the
+    // initialiser's caller; nothing here ever frees them (the caller deletes
+    // the locations its map holds).
+    bool m_processing_non_user_hier = false;
+    HOLVA_ENTITY* m_entity = nullptr;
+    HDB_NAMESPACE* m_action_pt_inst = nullptr;
+    HDB_NAMESPACE* m_root_cap_inst = nullptr;
+    CMP_FACADE* m_facade = nullptr;
+    HDB_INSTANCE_NAME* m_iname = nullptr;
+    std::string m_short_hpath;
+    HOLVA_STRING_TABLE* m_string_table = nullptr;
+    CDB_SGATE_HIERARCHY* m_sgate_hierarchy = nullptr;
+    CDB_SGATE_COMPONENT* m_sgate_comp = nullptr;
+    CDB_SGATE_COMPONENT* m_sgate_parent_comp = nullptr;
+    std::unique_ptr<HDB_COMPONENT_SCHEMA> m_curr_comp_schema;
+    MSG_LOCATION_MAP* m_msg_location_map = nullptr;
+    GROUP_MAP* m_group_map = nullptr;
+    std::shared_ptr<RENAME_INFO_MAP> m_rename_info_list;
+    std::shared_ptr<ASGN_LIST> m_asgn_list;
+    std::shared_ptr<INVALID_ASGN_LIST> m_invalid_asgn_list;
+    std::shared_ptr<VERIFIC_ONLY_ASGN_LIST> m_verific_only_asgn_list;
+    bool m_successful = false;
+    DEFAULT_VALUE_LIST* m_default_value_list = nullptr;
+    std::list<const char*> m_used_port_list;
+    bool* m_used_ordered_port_array = nullptr;
+    int m_ordered_port_size = 0;
+    bool m_is_primitive = false;
+    bool m_is_top_entity = true;
+    std::list<HOLVA_PORT_ENTRY> m_port_entry_list;
+    std::uint32_t m_flags = 0;
+    std::shared_ptr<TEXT_LIST> m_additional_dependency_list;
+    std::shared_ptr<TEXT_LIST> m_additional_source_list;
+    std::shared_ptr<RELEVANT_PARAMETER_LIST> m_relevant_param_list;
+    DMS_DESIGN_HANDLE m_dms_design_handle;
+    DDM_DB* m_ddm_db = nullptr;
+    DDM_MODULE* m_ddm_module = nullptr;
+    std::vector<DDM_MODULE*> m_new_ddm_modules;
+    DDMX_CONNECTIVITY_UTIL* m_ddmx_conn_util = nullptr;
+    std::unordered_map<std::string, std::string> m_kdb_file_partition_assignment_cache;
+    bool m_full_ddm_flow = false;
+    int m_flow_state = 0;
+
+    friend class NL_CLONE_INFO_CORE;
+};
+
+// What get_clone_info collected, shared with the context it came from (see
+// the ownership rule of HOLVA_ELAB_INFO_CORE). Copies made by clone() share
+// the same lists; the port lists are copies taken when the record was made.
+class NL_CLONE_INFO_CORE : public NL_CLONE_INFO
+{
+public:
+    explicit NL_CLONE_INFO_CORE(const HOLVA_ELAB_INFO_CORE& context);
+    NL_CLONE_INFO_CORE(const NL_CLONE_INFO_CORE&) = default;
+    NL_CLONE_INFO_CORE& operator=(const NL_CLONE_INFO_CORE&) = default;
+    ~NL_CLONE_INFO_CORE() override;
+
+    NL_CLONE_INFO* clone() const override { return new NL_CLONE_INFO_CORE(*this); }
+
+    HOLVA_STRING_TABLE* get_string_table() const { return m_string_table; }
+    HOLVA_ELAB_INFO_CORE::MSG_LOCATION_MAP* get_msg_location_map() const { return m_msg_location_map; }
+    HOLVA_ELAB_INFO_CORE::GROUP_MAP* get_group_map() const { return m_group_map; }
+    const HOLVA_ELAB_INFO_CORE::ASGN_LIST* get_asgn_list() const { return m_asgn_list.get(); }
+    const HOLVA_ELAB_INFO_CORE::VERIFIC_ONLY_ASGN_LIST* get_verific_only_asgn_list() const
+    {
+        return m_verific_only_asgn_list.get();
+    }
+    const HOLVA_ELAB_INFO_CORE::INVALID_ASGN_LIST* get_invalid_asgn_list() const { return m_invalid_asgn_list.get(); }
+    const HOLVA_ELAB_INFO_CORE::TEXT_LIST* get_additional_source_list() const
+    {
+        return m_additional_source_list.get();
+    }
+    const HOLVA_ELAB_INFO_CORE::DEFAULT_VALUE_LIST* get_default_value_list() const { return m_default_value_list; }
+    const HOLVA_ELAB_INFO_CORE::RENAME_INFO_MAP* get_rename_info_list() const { return m_rename_info_list.get(); }
+    const std::list<const char*>& get_used_port_list() const { return m_used_port_list; }
+    const bool* get_used_ordered_port_array() const { return m_used_ordered_port_array; }
+    const std::list<HOLVA_PORT_ENTRY>& get_port_entry_list() const { return m_port_entry_list; }
+    const HOLVA_ELAB_INFO_CORE::TEXT_LIST* get_additional_dependency_list() const
+    {
+        return m_additional_dependency_list.get();
+    }
+    const HOLVA_ELAB_INFO_CORE::RELEVANT_PARAMETER_LIST* get_relevant_param_list() const
+    {
+        return m_relevant_param_list.get();
+    }
+
+private:
+    friend class HOLVA_ELAB_INFO_CORE;
+
+    HOLVA_STRING_TABLE* m_string_table;
+    HOLVA_ELAB_INFO_CORE::MSG_LOCATION_MAP* m_msg_location_map;
+    HOLVA_ELAB_INFO_CORE::GROUP_MAP* m_group_map;
+    std::shared_ptr<HOLVA_ELAB_INFO_CORE::ASGN_LIST> m_asgn_list;
+    std::shared_ptr<HOLVA_ELAB_INFO_CORE::VERIFIC_ONLY_ASGN_LIST> m_verific_only_asgn_list;
+    std::shared_ptr<HOLVA_ELAB_INFO_CORE::INVALID_ASGN_LIST> m_invalid_asgn_list;
+    std::shared_ptr<HOLVA_ELAB_INFO_CORE::TEXT_LIST> m_additional_source_list;
+    HOLVA_ELAB_INFO_CORE::DEFAULT_VALUE_LIST* m_default_value_list;
+    std::shared_ptr<HOLVA_ELAB_INFO_CORE::RENAME_INFO_MAP> m_rename_info_list;
+    std::list<const char*> m_used_port_list;
+    bool* m_used_ordered_port_array;
+    std::list<HOLVA_PORT_ENTRY> m_port_entry_list;
+    std::shared_ptr<HOLVA_ELAB_INFO_CORE::TEXT_LIST> m_additional_dependency_list;
+    std::shared_ptr<HOLVA_ELAB_INFO_CORE::RELEVANT_PARAMETER_LIST> m_relevant_param_list;
+};
+
+// The legacy project default of a parameter: "DEVICE_FAMILY" answers the
+// facade's family, a few others have fixed defaults (names compared byte for
+// byte). On a match value is set, the name is copied into *matched_name when
+// given, and the result is true; otherwise value is left alone.
+bool holva_get_rx5_parameter_value(const char* name, boost::optional<std::string>& value, CMP_FACADE* facade,
+                                   std::string* matched_name);
