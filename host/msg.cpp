@@ -251,20 +251,23 @@ void MSG_POST::post()
                 entry.file = text->get_file();
         }
     }
-    if (echo_flag()) {
-        std::string where;
-        if (!entry.file.empty()) {
-            where = entry.file;
-            if (entry.line > 0)
-                where += ":" + std::to_string(entry.line);
-            if (entry.column > 0)
-                where += ":" + std::to_string(entry.column);
-            where += ": ";
-        }
-        std::fprintf(stderr, "%s%s (%d): %s\n", where.c_str(), msg_post_type_name(m_type), entry.number,
-                     entry.text.c_str());
-    }
+    if (echo_flag())
+        std::fprintf(stderr, "%s\n", msg_format_line(entry).c_str());
     mutable_log().push_back(std::move(entry));
+}
+
+std::string msg_format_line(const MSG_LOG_ENTRY& entry)
+{
+    std::string line;
+    if (!entry.file.empty()) {
+        line = entry.file;
+        if (entry.line > 0)
+            line += ":" + std::to_string(entry.line);
+        if (entry.column > 0)
+            line += ":" + std::to_string(entry.column);
+        line += ": ";
+    }
+    return line + msg_post_type_name(entry.type) + " (" + std::to_string(entry.number) + "): " + entry.text;
 }
 
 const std::vector<MSG_LOG_ENTRY>& msg_log()

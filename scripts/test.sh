@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the whole test suite: the regular build (with the installed-package
 # consumer), then the same suites under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Expects scripts/setup.sh to have run.
+# UndefinedBehaviorSanitizer, then a short run of every fuzz target. Expects
+# scripts/setup.sh to have run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,3 +12,6 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOLVA_SANITIZE=ON -
 cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j2
+
+# Every fuzz target, built with clang, for a short run on its seed corpus.
+bash scripts/fuzz.sh

@@ -266,6 +266,9 @@ struct MSG_LOG_ENTRY
 };
 
 const std::vector<MSG_LOG_ENTRY>& msg_log();
+// The one line a message is printed as: "file:line:col: error (N): text",
+// the position left out where the message has none.
+std::string msg_format_line(const MSG_LOG_ENTRY& entry);
 void msg_clear_log();
 // When false, posted messages are logged but not printed (tests that post on
 // purpose keep their output readable).

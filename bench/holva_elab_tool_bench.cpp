@@ -1,0 +1,164 @@
+// holva-elab on generated designs of 1,000 to 100,000 instances: the netlist
+// read from its JSON text and every instance elaborated (parameters, typed
+// values, legality, attributes, ports, boundary pins, exported assignments),
+// on both flows. The report is not printed. Peak memory is the process's.
+//
+// The designs have the shape netlists written by the synthesis suite have: a
+// top over clusters over leaf cells, with parameter overrides of several
+// widths, attributes on some cells, net names and connections.
+#include "holva_elab_netlist.h"
+#include "holva_elab_run.h"
+
+#include "holva_host/msg.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+
+namespace {
+
+std::string bits(unsigned long value, int width)
+{
+    std::string text(static_cast<size_t>(width), '0');
+    for (int i = 0; i < width && i < 64; ++i)
+        if ((value >> i) & 1u)
+            text[static_cast<size_t>(width - 1 - i)] = '1';
+    return text;
+}
+
+std::string port(const std::string& name, const char* direction, int width, int& next_bit)
+{
+    std::string text = "\"" + name + "\": {\"direction\": \"" + direction + "\", \"bits\": [";
+    for (int i = 0; i < width; ++i)
+        text += (i ? ", " : "") + std::to_string(next_bit++);
+    return text + "]}";
+}
+
+std::string netname(const std::string& name, int first, int width)
+{
+    std::string text = "\"" + name + "\": {\"hide_name\": 0, \"bits\": [";
+    for (int i = 0; i < width; ++i)
+        text += (i ? ", " : "") + std::to_string(first + i);
+    return text + "], \"attributes\": {\"src\": \"gen.v:3.10-3.20\"}}";
+}
+
+// A module with a clock, a reset, a 32-bit input and output, and cells.
+std::string module(const std::string& name, const std::string& parameters, const std::string& attribute,
+                   const std::string& cells)
+{
+    int bit = 2;
+    std::string ports = port("clk", "input", 1, bit) + ", " + port("rst_n", "input", 1, bit) + ", " +
+                        port("din", "input", 32, bit) + ", " + port("dout", "output", 32, bit);
+    std::string nets = netname("clk", 2, 1) + ", " + netname("rst_n", 3, 1) + ", " + netname("din", 4, 32) + ", " +
+                       netname("dout", 36, 32);
+    return "\"" + name + "\": {\"attributes\": {\"src\": \"gen.v:1.1-9.10\"" + attribute +
+           "}, \"parameter_default_values\": {" + parameters + "}, \"ports\": {" + ports + "}, \"cells\": {" + cells +
+           "}, \"netnames\": {" + nets + "}}";
+}
+
+std::string cell(const std::string& name, const std::string& type, const std::string& parameters, bool attribute,
+                 int line)
+{
+    std::string connections = "\"clk\": [2], \"rst_n\": [3], \"din\": [";
+    for (int i = 0; i < 32; ++i)
+        connections += (i ? ", " : "") + std::to_string(4 + i);
+    connections += "], \"dout\": [";
+    for (int i = 0; i < 32; ++i)
+        connections += (i ? ", " : "") + std::to_string(36 + i);
+    connections += "]";
+    return "\"" + name + "\": {\"hide_name\": 0, \"type\": \"" + type + "\", \"parameters\": {" + parameters +
+           "}, \"attributes\": {\"src\": \"gen.v:" + std::to_string(line) + ".5-" + std::to_string(line) + ".40\"" +
+           (attribute ? ", \"zelmar_attribute\": \"-name MAX_FANOUT 8 -to dout\"" : "") +
+           "}, \"port_directions\": {\"clk\": \"input\", \"rst_n\": \"input\", \"din\": \"input\", \"dout\": "
+           "\"output\"}, \"connections\": {" +
+           connections + "}}";
+}
+
+// top -> clusters cluster instances -> leaves leaf instances each.
+const std::string& design(int clusters, int leaves)
+{
+    static std::map<std::pair<int, int>, std::string> made;
+    std::string& text = made[{clusters, leaves}];
+    if (!text.empty())
+        return text;
+    const std::string leaf_parameters = "\"WIDTH\": \"" + bits(8, 32) + "\", \"DEPTH\": \"" + bits(16, 32) +
+                                        "\", \"INIT\": \"" + bits(0, 64) + "\", \"MODE\": \"fast\"";
+    std::string leaf_cells;
+    for (int i = 0; i < leaves; ++i) {
+        std::string overrides = "\"WIDTH\": \"" + bits(static_cast<unsigned long>(8 + i % 24), 32) +
+                                "\", \"INIT\": \"" + bits(0xFFFFFFFF00000000ul + static_cast<unsigned long>(i), 64) +
+                                "\", \"MODE\": \"" + (i % 2 ? "fast" : "small") + "\"";
+        leaf_cells += (i ? ", " : "") + cell("leaf_" + std::to_string(i), "leaf", overrides, i % 4 == 0, 10 + i);
+    }
+    std::string cluster_cells;
+    for (int i = 0; i < clusters; ++i)
+        cluster_cells += (i ? ", " : "") + cell("cluster_" + std::to_string(i), "cluster",
+                                                "\"ID\": \"" + bits(static_cast<unsigned long>(i), 16) + "\"",
+                                                i % 10 == 0, 5);
+    text = "{\"creator\": \"generated\", \"modules\": {" +
+           module("leaf", leaf_parameters, ", \"ZELMAR_ATTRIBUTE\": \"-name PRESERVE_REGISTER ON\"", "") + ", " +
+           module("cluster", "\"ID\": \"" + bits(0, 16) + "\"", "", leaf_cells) + ", " +
+           module("top", "", "", cluster_cells) + "}}";
+    return text;
+}
+
+long peak_rss_mb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+void elaborate_design(benchmark::State& state)
+{
+    msg_set_echo(false);
+    const int clusters = static_cast<int>(state.range(0));
+    const int leaves = static_cast<int>(state.range(1));
+    const std::string& text = design(clusters, leaves);
+    HOLVA_ELAB_OPTIONS options;
+    options.ddm_flow = state.range(2) != 0;
+    size_t instances = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        auto started = std::chrono::steady_clock::now();
+        HOLVA_ELAB_NETLIST netlist;
+        std::string error;
+        if (!holva_elab_read_netlist(text, "generated.json", &netlist, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        HOLVA_ELAB_RESULT result;
+        if (holva_elaborate(netlist, options, &result, &error) == HOLVA_ELAB_BAD_INPUT) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        instances = result.instances.size();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+    const double elaborated = static_cast<double>(instances) * static_cast<double>(state.iterations());
+    state.counters["instances"] = static_cast<double>(instances);
+    state.counters["instances_per_second"] = elaborated / seconds;
+    state.counters["us_per_instance"] = 1e6 * seconds / elaborated;
+    state.counters["json_MB"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["peak_rss_MB"] = static_cast<double>(peak_rss_mb());
+}
+
+// 1,001 / 10,001 / 100,101 instances; the largest runs last so the peak
+// memory it shows is its own.
+BENCHMARK(elaborate_design)
+    ->ArgNames({"clusters", "leaves", "ddm"})
+    ->Args({10, 99, 0})
+    ->Args({100, 99, 0})
+    ->Args({10, 99, 1})
+    ->Args({100, 99, 1})
+    ->Args({100, 1000, 1})
+    ->Args({100, 1000, 0})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

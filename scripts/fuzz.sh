@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target with clang (installing clang and its fuzzing
+# runtime through apt-get when missing) and runs each one for a short time on
+# its seed corpus. Usage: scripts/fuzz.sh [seconds per target, default 10]
+# A crash, a leak or a sanitizer report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-${HOLVA_FUZZ_SECONDS:-10}}"
+
+packages=(clang libclang-rt-14-dev)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DHOLVA_BUILD_FUZZ=ON -DHOLVA_BUILD_TESTS=OFF -DHOLVA_BUILD_BENCH=OFF -DHOLVA_BUILD_TOOLS=ON
+cmake --build build-fuzz
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for target in build-fuzz/fuzz/*_fuzz; do
+  name=$(basename "$target" _fuzz)
+  corpus="$work/$name"
+  mkdir -p "$corpus"
+  if [ -d "fuzz/corpus/$name" ]; then
+    cp -r "fuzz/corpus/$name/." "$corpus/"
+  fi
+  echo "== $name: ${seconds}s"
+  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>"$work/$name.log" || {
+    tail -n 60 "$work/$name.log"
+    echo "fuzz target $name failed"
+    exit 1
+  }
+  grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$work/$name.log" | sed "s/^/   /"
+done
+echo "fuzz smoke passed"

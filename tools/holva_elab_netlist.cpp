@@ -1,0 +1,479 @@
+#include "holva_elab_netlist.h"
+
+#include "holva_big_int.h"
+
+#include "holva_host/str.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <bitset>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+using JSON = nlohmann::json;
+
+bool is_bit_text(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (c != '0' && c != '1' && c != 'x' && c != 'z')
+            return false;
+    return true;
+}
+
+// The shape of the document, one kind per object or array that matters;
+// everything else (net names, connections, memories) is skipped unread.
+enum KIND
+{
+    TOP,
+    DOCUMENT,
+    MODULES,
+    MODULE,
+    MODULE_ATTRIBUTES,
+    MODULE_PARAMETERS,
+    PORTS,
+    PORT,
+    BITS,
+    CELLS,
+    CELL,
+    CELL_ATTRIBUTES,
+    CELL_PARAMETERS,
+    SKIPPED,
+};
+
+struct FRAME
+{
+    KIND kind;
+    std::string key;  // the member whose value comes next (objects only)
+};
+
+// A scalar the document holds: a text, an integer or anything else.
+struct SCALAR
+{
+    enum { TEXT, INTEGER, OTHER } kind;
+    std::string text;
+    std::int64_t integer;
+};
+
+// Builds the netlist while the document is read, in the order it is
+// written, without keeping the document: objects of any size cost time and
+// memory in proportion to what is kept.
+class NETLIST_READER
+{
+public:
+    NETLIST_READER(const std::string& file, HOLVA_ELAB_NETLIST& netlist) : m_file(file), m_netlist(netlist) {}
+
+    const std::string& error() const { return m_error; }
+
+    // The reader's side of the parser's event interface.
+    bool null() { return scalar(SCALAR{SCALAR::OTHER, "null", 0}); }
+    bool boolean(bool) { return scalar(SCALAR{SCALAR::OTHER, "a truth value", 0}); }
+    bool number_integer(JSON::number_integer_t value) { return scalar(SCALAR{SCALAR::INTEGER, "", value}); }
+    bool number_unsigned(JSON::number_unsigned_t value)
+    {
+        if (value > static_cast<JSON::number_unsigned_t>(std::numeric_limits<std::int64_t>::max()))
+            return scalar(SCALAR{SCALAR::OTHER, "a number", 0});
+        return scalar(SCALAR{SCALAR::INTEGER, "", static_cast<std::int64_t>(value)});
+    }
+    bool number_float(JSON::number_float_t, const JSON::string_t&)
+    {
+        return scalar(SCALAR{SCALAR::OTHER, "a number", 0});
+    }
+    bool string(JSON::string_t& value) { return scalar(SCALAR{SCALAR::TEXT, std::move(value), 0}); }
+    bool binary(JSON::binary_t&) { return scalar(SCALAR{SCALAR::OTHER, "binary data", 0}); }
+    bool start_object(std::size_t) { return open(true); }
+    bool key(JSON::string_t& name)
+    {
+        m_stack.back().key = name;
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& problem)
+    {
+        if (m_error.empty())
+            m_error = m_file + ": not a JSON document (" + problem.what() + ")";
+        return false;
+    }
+
+    bool finish()
+    {
+        if (m_error.empty() && !m_seen_modules)
+            return fail(m_file, "missing \"modules\"");
+        return m_error.empty();
+    }
+
+private:
+    bool fail(const std::string& where, const std::string& what)
+    {
+        if (m_error.empty())
+            m_error = where + ": " + what;
+        return false;
+    }
+
+    std::string where() const
+    {
+        std::string text = m_file;
+        if (m_module)
+            text += ": module \"" + m_module->name + "\"";
+        if (m_port)
+            text += ": port \"" + m_port->name + "\"";
+        if (m_cell)
+            text += ": cell \"" + m_cell->name + "\"";
+        return text;
+    }
+
+    KIND parent() const { return m_stack.empty() ? TOP : m_stack.back().kind; }
+    const std::string& member() const
+    {
+        static const std::string none;
+        return m_stack.empty() ? none : m_stack.back().key;
+    }
+
+    bool open(bool is_object);
+    bool close();
+    bool scalar(SCALAR value);
+    bool constant(SCALAR& value, HOLVA_ELAB_CONSTANT* out);
+    bool attribute(SCALAR& value, bool of_module);
+
+    const std::string& m_file;
+    HOLVA_ELAB_NETLIST& m_netlist;
+    std::vector<FRAME> m_stack;
+    std::string m_error;
+    bool m_seen_modules = false;
+    HOLVA_ELAB_MODULE* m_module = nullptr;
+    HOLVA_ELAB_PORT* m_port = nullptr;
+    HOLVA_ELAB_CELL* m_cell = nullptr;
+    bool m_port_has_direction = false;
+    bool m_port_has_bits = false;
+    bool m_cell_has_type = false;
+    std::string m_hdlname;
+};
+
+bool NETLIST_READER::open(bool is_object)
+{
+    if (m_stack.size() >= HOLVA_ELAB_MAX_NESTING)
+        return fail(m_file, "nested more than " + std::to_string(HOLVA_ELAB_MAX_NESTING) + " levels deep");
+    const std::string& key = member();
+    KIND kind = SKIPPED;
+    auto want_object = [&](KIND made, const std::string& what) {
+        kind = made;
+        return is_object || fail(where(), what + " must be an object");
+    };
+    switch (parent()) {
+    case TOP:
+        if (!want_object(DOCUMENT, "the document"))
+            return false;
+        break;
+    case DOCUMENT:
+        if (key == "modules") {
+            m_seen_modules = true;
+            if (!want_object(MODULES, "\"modules\""))
+                return false;
+        }
+        break;
+    case MODULES:
+        if (!want_object(MODULE, "module \"" + key + "\""))
+            return false;
+        if (m_netlist.index.count(key) != 0)
+            return fail(m_file, "module \"" + key + "\" is defined twice");
+        m_netlist.index.emplace(key, m_netlist.modules.size());
+        m_netlist.modules.emplace_back();
+        m_module = &m_netlist.modules.back();
+        m_module->name = key;
+        m_hdlname.clear();
+        break;
+    case MODULE:
+        if (key == "attributes" && !want_object(MODULE_ATTRIBUTES, "\"attributes\""))
+            return false;
+        if (key == "parameter_default_values" && !want_object(MODULE_PARAMETERS, "\"parameter_default_values\""))
+            return false;
+        if (key == "ports" && !want_object(PORTS, "\"ports\""))
+            return false;
+        if (key == "cells" && !want_object(CELLS, "\"cells\""))
+            return false;
+        break;
+    case PORTS:
+        if (!want_object(PORT, "port \"" + key + "\""))
+            return false;
+        for (const HOLVA_ELAB_PORT& port : m_module->ports)
+            if (port.name == key)
+                return fail(where(), "port \"" + key + "\" is declared twice");
+        m_module->ports.emplace_back();
+        m_port = &m_module->ports.back();
+        m_port->name = key;
+        m_port_has_direction = m_port_has_bits = false;
+        break;
+    case PORT:
+        if (key == "bits") {
+            if (is_object)
+                return fail(where(), "\"bits\" must be an array");
+            kind = BITS;
+            m_port_has_bits = true;
+        } else if (key == "direction" || key == "offset" || key == "upto" || key == "signed") {
+            return fail(where(), "\"" + key + "\" must be a single value");
+        }
+        break;
+    case BITS:
+        return fail(where(), "\"bits\" must hold bit numbers or constant bits");
+    case CELLS:
+        if (!want_object(CELL, "cell \"" + key + "\""))
+            return false;
+        m_module->cells.emplace_back();
+        m_cell = &m_module->cells.back();
+        m_cell->name = key;
+        m_cell_has_type = false;
+        break;
+    case CELL:
+        if (key == "parameters" && !want_object(CELL_PARAMETERS, "\"parameters\""))
+            return false;
+        if (key == "attributes" && !want_object(CELL_ATTRIBUTES, "\"attributes\""))
+            return false;
+        if (key == "type")
+            return fail(where(), "\"type\" must be a text");
+        break;
+    case MODULE_ATTRIBUTES:
+    case MODULE_PARAMETERS:
+    case CELL_ATTRIBUTES:
+    case CELL_PARAMETERS:
+        return fail(where(), "\"" + key + "\" must be a text or a number");
+    case SKIPPED:
+        break;
+    }
+    m_stack.push_back(FRAME{kind, std::string()});
+    return true;
+}
+
+bool NETLIST_READER::close()
+{
+    KIND kind = parent();
+    m_stack.pop_back();
+    switch (kind) {
+    case MODULE:
+        m_module->display_name = m_hdlname.empty() ? m_module->name
+                                                   : (m_hdlname[0] == '\\' ? m_hdlname.substr(1) : m_hdlname);
+        m_module = nullptr;
+        break;
+    case PORT:
+        if (!m_port_has_direction)
+            return fail(where(), "missing \"direction\"");
+        if (!m_port_has_bits)
+            return fail(where(), "missing \"bits\"");
+        // The last bit's index must be an int as well.
+        if (static_cast<std::int64_t>(m_port->offset) + m_port->width - 1 > std::numeric_limits<int>::max())
+            return fail(where(), "bit indices beyond 32 bits");
+        m_port = nullptr;
+        break;
+    case CELL:
+        if (!m_cell_has_type)
+            return fail(where(), "missing \"type\"");
+        m_cell = nullptr;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// Bit vectors are written as their bits; a text that would read as bits
+// (the empty text too) is written with one blank added. Older writers give
+// small values as 32-bit numbers.
+bool NETLIST_READER::constant(SCALAR& value, HOLVA_ELAB_CONSTANT* out)
+{
+    if (value.kind == SCALAR::INTEGER) {
+        if (value.integer < std::numeric_limits<std::int32_t>::min() ||
+            value.integer > std::numeric_limits<std::uint32_t>::max())
+            return fail(where(), "\"" + member() + "\" is a number beyond 32 bits");
+        *out = HOLVA_ELAB_CONSTANT{true, std::bitset<32>(static_cast<std::uint32_t>(value.integer)).to_string()};
+        return true;
+    }
+    if (value.kind != SCALAR::TEXT)
+        return fail(where(), "\"" + member() + "\" must be a text or a number, not " + value.text);
+    std::string& text = value.text;
+    if (is_bit_text(text)) {
+        if (text.size() > static_cast<size_t>(HOLVA_ELAB_MAX_CONSTANT_BITS))
+            return fail(where(), "\"" + member() + "\" has more than " +
+                                     std::to_string(HOLVA_ELAB_MAX_CONSTANT_BITS) + " bits");
+        *out = HOLVA_ELAB_CONSTANT{true, std::move(text)};
+        return true;
+    }
+    if (!text.empty() && text.back() == ' ' && (text.size() == 1 || is_bit_text(text.substr(0, text.size() - 1))))
+        text.pop_back();
+    *out = HOLVA_ELAB_CONSTANT{false, std::move(text)};
+    return true;
+}
+
+bool NETLIST_READER::attribute(SCALAR& value, bool of_module)
+{
+    const std::string name = member();
+    HOLVA_ELAB_CONSTANT read;
+    if (!constant(value, &read))
+        return false;
+    if (name == "src") {
+        (of_module ? m_module->source : m_cell->source) = holva_elab_parse_source(read.text);
+    } else if (str_case_equal(name, "ZELMAR_ATTRIBUTE")) {
+        (of_module ? m_module->has_attribute : m_cell->has_attribute) = true;
+        (of_module ? m_module->attribute : m_cell->attribute) = std::move(read.text);
+    } else if (of_module && name == "blackbox") {
+        m_module->is_blackbox = read.is_bits ? read.text.find('1') != std::string::npos : !read.text.empty();
+    } else if (of_module && name == "hdlname") {
+        m_hdlname = read.text;
+    }
+    return true;
+}
+
+bool NETLIST_READER::scalar(SCALAR value)
+{
+    const std::string& key = member();
+    auto integer = [&](int* out) {
+        if (value.kind != SCALAR::INTEGER || value.integer < std::numeric_limits<int>::min() ||
+            value.integer > std::numeric_limits<int>::max())
+            return fail(where(), "\"" + key + "\" must be an integer that fits 32 bits");
+        *out = static_cast<int>(value.integer);
+        return true;
+    };
+    switch (parent()) {
+    case TOP:
+        return fail(m_file, "the document must be an object");
+    case DOCUMENT:
+        return key != "modules" || fail(m_file, "\"modules\" must be an object");
+    case MODULES:
+        return fail(m_file, "module \"" + key + "\" must be an object");
+    case MODULE:
+        if (key == "attributes" || key == "parameter_default_values" || key == "ports" || key == "cells")
+            return fail(where(), "\"" + key + "\" must be an object");
+        return true;
+    case MODULE_ATTRIBUTES:
+        return attribute(value, true);
+    case CELL_ATTRIBUTES:
+        return attribute(value, false);
+    case MODULE_PARAMETERS:
+    case CELL_PARAMETERS: {
+        HOLVA_ELAB_CONSTANT read;
+        if (!constant(value, &read))
+            return false;
+        (parent() == MODULE_PARAMETERS ? m_module->parameters : m_cell->parameters).emplace_back(key, std::move(read));
+        return true;
+    }
+    case PORTS:
+        return fail(where(), "port \"" + key + "\" must be an object");
+    case PORT: {
+        if (key == "direction") {
+            if (value.kind != SCALAR::TEXT)
+                return fail(where(), "\"direction\" must be a text");
+            if (value.text == "input")
+                m_port->direction = HOLVA_ELAB_INPUT;
+            else if (value.text == "output")
+                m_port->direction = HOLVA_ELAB_OUTPUT;
+            else if (value.text == "inout")
+                m_port->direction = HOLVA_ELAB_INOUT;
+            else
+                return fail(where(), "direction \"" + value.text + "\" is none of input, output, inout");
+            m_port_has_direction = true;
+            return true;
+        }
+        int number = 0;
+        if (key == "offset")
+            return integer(&m_port->offset);
+        if (key == "upto" || key == "signed") {
+            if (!integer(&number))
+                return false;
+            (key == "upto" ? m_port->upto : m_port->is_signed) = number != 0;
+            return true;
+        }
+        if (key == "bits")
+            return fail(where(), "\"bits\" must be an array");
+        return true;
+    }
+    case BITS:
+        if (m_port->width >= HOLVA_ELAB_MAX_PORT_BITS)
+            return fail(where(), "more than " + std::to_string(HOLVA_ELAB_MAX_PORT_BITS) + " bits");
+        ++m_port->width;
+        return true;
+    case CELLS:
+        return fail(where(), "cell \"" + key + "\" must be an object");
+    case CELL:
+        if (key == "type") {
+            if (value.kind != SCALAR::TEXT)
+                return fail(where(), "\"type\" must be a text");
+            m_cell->type = std::move(value.text);
+            m_cell_has_type = true;
+        } else if (key == "parameters" || key == "attributes") {
+            return fail(where(), "\"" + key + "\" must be an object");
+        }
+        return true;
+    case SKIPPED:
+        return true;
+    }
+    return true;
+}
+
+int read_number(const std::string& text, size_t& at)
+{
+    size_t start = at;
+    long value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - start < 9)
+        value = value * 10 + (text[at++] - '0');
+    return at == start ? -1 : static_cast<int>(value);
+}
+
+}  // namespace
+
+const HOLVA_ELAB_MODULE* HOLVA_ELAB_NETLIST::find(const std::string& name) const
+{
+    auto found = index.find(name);
+    return found == index.end() ? nullptr : &modules[found->second];
+}
+
+HOLVA_ELAB_SOURCE holva_elab_parse_source(const std::string& text)
+{
+    HOLVA_ELAB_SOURCE source;
+    std::string first = text.substr(0, text.find('|'));
+    size_t colon = first.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return source;
+    size_t at = colon + 1;
+    int line = read_number(first, at);
+    if (line < 0)
+        return source;
+    int column = 0;
+    if (at < first.size() && first[at] == '.') {
+        ++at;
+        column = read_number(first, at);
+        if (column < 0)
+            return source;
+    }
+    source.file = first.substr(0, colon);
+    source.line = line;
+    source.column = column;
+    return source;
+}
+
+bool holva_elab_bits_to_decimal(const std::string& bits, std::string* decimal)
+{
+    if (bits.empty() || bits.find_first_not_of("01") != std::string::npos)
+        return false;
+    // A width one more than the bits keeps the top bit a magnitude bit.
+    HOLVA_BIG_INT value(bits, HOLVA_BIG_INT::BINARY, static_cast<int>(bits.size()) + 1);
+    value.convert_to_decimal(decimal);
+    return true;
+}
+
+bool holva_elab_read_netlist(const std::string& text, const std::string& file, HOLVA_ELAB_NETLIST* netlist,
+                             std::string* error)
+{
+    *netlist = HOLVA_ELAB_NETLIST();
+    NETLIST_READER reader(file, *netlist);
+    bool parsed = JSON::sax_parse(text, &reader);
+    if (!parsed || !reader.finish()) {
+        *error = reader.error().empty() ? file + ": not a JSON document" : reader.error();
+        *netlist = HOLVA_ELAB_NETLIST();
+        return false;
+    }
+    return true;
+}

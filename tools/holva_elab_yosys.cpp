@@ -1,0 +1,127 @@
+#include "holva_elab_yosys.h"
+
+#include "holva_host/str.h"
+
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+extern char** environ;
+
+namespace {
+
+bool ends_with_any_case(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && str_case_equal(text.substr(text.size() - suffix.size()), suffix);
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A folder only this process uses. The program's script names the output
+// file, so the folder's path must hold nothing the script language reads
+// as syntax: TMPDIR is used only when it is plain.
+class PRIVATE_FOLDER
+{
+public:
+    PRIVATE_FOLDER()
+    {
+        const char* tmpdir = std::getenv("TMPDIR");
+        std::string base = tmpdir && *tmpdir && std::strpbrk(tmpdir, " \t\n;\"'#!$\\") == nullptr ? tmpdir : "/tmp";
+        std::string pattern = base + "/holva-elab-XXXXXX";
+        if (mkdtemp(&pattern[0]) != nullptr)
+            m_path = pattern;
+    }
+    ~PRIVATE_FOLDER()
+    {
+        if (m_path.empty())
+            return;
+        for (const char* name : {"/design.json", "/yosys.log"})
+            std::remove((m_path + name).c_str());
+        rmdir(m_path.c_str());
+    }
+    PRIVATE_FOLDER(const PRIVATE_FOLDER&) = delete;
+    PRIVATE_FOLDER& operator=(const PRIVATE_FOLDER&) = delete;
+
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// The last lines the program wrote, for an error message.
+std::string tail_of(const std::string& log)
+{
+    std::istringstream lines(log);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (line.find("ERROR") != std::string::npos || line.find("rror:") != std::string::npos)
+            kept += (kept.empty() ? "" : "\n") + line;
+    return kept.empty() ? log.substr(log.size() > 2000 ? log.size() - 2000 : 0) : kept;
+}
+
+}  // namespace
+
+bool holva_elab_is_verilog_source(const std::string& path)
+{
+    return ends_with_any_case(path, ".v") || ends_with_any_case(path, ".sv");
+}
+
+bool holva_elab_run_yosys(const std::vector<std::string>& sources, std::string* json, std::string* error)
+{
+    PRIVATE_FOLDER folder;
+    if (folder.path().empty()) {
+        *error = std::string("cannot make a temporary folder: ") + std::strerror(errno);
+        return false;
+    }
+    const std::string output = folder.path() + "/design.json";
+    const std::string log = folder.path() + "/yosys.log";
+    // Sources are arguments of their own: their names are never read as
+    // script text, whatever characters they hold.
+    std::vector<std::string> arguments = {"yosys", "-q", "-l", log, "-f", "verilog -sv", "-p",
+                                          "proc; write_json " + output};
+    for (const std::string& source : sources)
+        arguments.push_back(!source.empty() && source[0] == '-' ? "./" + source : source);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    int spawned = posix_spawnp(&child, "yosys", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        *error = spawned == ENOENT ? "yosys is not installed (on Debian: apt-get install yosys)"
+                                   : std::string("cannot run yosys: ") + std::strerror(spawned);
+        return false;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *error = "yosys could not read the sources:\n" + tail_of(read_file(log));
+        return false;
+    }
+    *json = read_file(output);
+    if (json->empty()) {
+        *error = "yosys wrote no netlist";
+        return false;
+    }
+    return true;
+}
