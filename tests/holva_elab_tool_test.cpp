@@ -1,0 +1,245 @@
+// holva-elab end to end: the built program run on small designs, as Verilog
+// through yosys and as ready JSON netlists.
+#include "holva_elab_run.h"
+#include "holva_elab_saved.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+struct RUN
+{
+    int status;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+class ELAB_TOOL_TEST : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "holva_elab_XXXXXX";
+        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
+
+    std::string write(const std::string& name, const std::string& text)
+    {
+        std::string path = m_dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    RUN run(const std::string& arguments)
+    {
+        std::string err_path = m_dir + "/stderr.txt";
+        std::string command = std::string(HOLVA_ELAB_PATH) + " " + arguments + " 2>" + err_path;
+        FILE* pipe = popen(command.c_str(), "r");
+        RUN result{-1, "", ""};
+        if (pipe == nullptr)
+            return result;
+        char buffer[4096];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            result.out.append(buffer, n);
+        int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream err(err_path);
+        result.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+        return result;
+    }
+
+    std::string m_dir;
+};
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A design with overrides and defaults of several widths, a string
+// parameter, and attributes with good and bad statements.
+const char* const DESIGN = R"(
+(* ZELMAR_ATTRIBUTE = "-name MAX_FANOUT 16" *)
+module leaf #(
+    parameter WIDTH = 8,
+    parameter [63:0] MASK = 64'hFFFF_FFFF_FFFF_FFFF,
+    parameter [127:0] WIDE = 128'h1,
+    parameter NAME = "leaf"
+) (input wire clk, input wire [WIDTH-1:0] d, output reg [WIDTH-1:0] q);
+    always @(posedge clk) q <= d & MASK[WIDTH-1:0];
+endmodule
+
+module top (input wire clk, input wire [7:0] d, output wire [7:0] q1, output wire [7:0] q2);
+    (* zelmar_attribute = "-name PRESERVE_REGISTER ON -to q" *)
+    leaf #(.MASK(64'h8000_0000_0000_0001), .WIDE(128'hFFFF_FFFF_FFFF_FFFF_FFFF_FFFF_FFFF_FFFF), .NAME("first"))
+        u1 (.clk(clk), .d(d), .q(q1));
+    (* zelmar_attribute = "-name NO_SUCH_ASSIGNMENT 3" *)
+    leaf u2 (.clk(clk), .d(d), .q(q2));
+endmodule
+)";
+
+TEST_F(ELAB_TOOL_TEST, VerilogThroughYosysOnBothFlows)
+{
+    std::string source = write("design.v", DESIGN);
+    for (const char* flow : {"hdb", "ddm"}) {
+        SCOPED_TRACE(flow);
+        RUN result = run(std::string("--flow ") + flow + " " + source);
+        EXPECT_EQ(result.status, 1) << result.err;  // the unknown assignment name
+        const std::string& out = result.out;
+        EXPECT_TRUE(contains(out, std::string("design top (") + flow + " flow)")) << out;
+        EXPECT_TRUE(contains(out, "top|u1 (leaf)")) << out;
+        EXPECT_TRUE(contains(out, "parameter MASK = 9223372036854775809  [PARAMETER_UNSIGNED_DECIMAL, override at "))
+            << out;
+        EXPECT_TRUE(contains(out, "parameter WIDE = 340282366920938463463374607431768211455  "
+                                  "[PARAMETER_UNSIGNED_DECIMAL, override at "))
+            << out;
+        EXPECT_TRUE(contains(out, "parameter NAME = first  [PARAMETER_STRING, override at ")) << out;
+        EXPECT_TRUE(contains(out, "parameter WIDTH = 8  [PARAMETER_UNSIGNED_DECIMAL, default]")) << out;
+        EXPECT_TRUE(contains(out, "top|u2 (leaf)")) << out;
+        EXPECT_TRUE(contains(out, "parameter MASK = 18446744073709551615  [PARAMETER_UNSIGNED_DECIMAL, default]"))
+            << out;
+        EXPECT_TRUE(contains(out, "assignment MAX_FANOUT = 16 on the entity")) << out;
+        // The instance attribute is the parent's: registered while top is elaborated.
+        EXPECT_TRUE(contains(out, "assignment PRESERVE_REGISTER = ON -> q  [" + source + ":")) << out;
+        EXPECT_TRUE(contains(out, "port input d[7:0]  pins d[0] .. d[7]")) << out;
+        EXPECT_TRUE(contains(out, "error (271000): Can't process assignment. Attribute name \"NO_SUCH_ASSIGNMENT\""))
+            << out;
+        EXPECT_TRUE(contains(out, "3 instances, 8 parameters, 3 assignments, 1 error, 0 warnings")) << out;
+    }
+}
+
+// A netlist written by hand in the format yosys writes.
+std::string netlist(const std::string& modules)
+{
+    return "{\"creator\": \"test\", \"modules\": {" + modules + "}}";
+}
+
+std::string module(const std::string& name, const std::string& cells, const std::string& extra = "")
+{
+    return "\"" + name + "\": {\"attributes\": {\"src\": \"" + name + ".v:1.1-2.10\"}, \"ports\": {\"clk\": "
+           "{\"direction\": \"input\", \"bits\": [2]}}, \"cells\": {" + cells + "}" + extra + "}";
+}
+
+std::string cell(const std::string& name, const std::string& type, const std::string& extra = "")
+{
+    return "\"" + name + "\": {\"type\": \"" + type + "\", \"attributes\": {\"src\": \"x.v:4.3-4.9\"}" + extra + "}";
+}
+
+TEST_F(ELAB_TOOL_TEST, BadInputIsRefusedWithOneClearLine)
+{
+    struct CASE
+    {
+        std::string name;
+        std::string text;
+        std::string arguments;
+        std::string error;
+    } cases[] = {
+        {"malformed", "{\"modules\": {\"a\" 1}}", "", "not a JSON document"},
+        {"truncated", netlist(module("top", "")).substr(0, 40), "", "not a JSON document"},
+        {"empty", "", "", "not a JSON document"},
+        {"no_modules", "{}", "", "missing \"modules\""},
+        {"two_tops", netlist(module("a", "") + ", " + module("b", "")), "",
+         "several modules could be the top (a, b); choose one with --top"},
+        {"unknown_top", netlist(module("a", "")), "--top nope", "the netlist has no module \"nope\" to use as the top"},
+        {"unknown_module", netlist(module("a", cell("u1", "missing"))), "",
+         "module \"a\": cell \"u1\" instantiates the unknown module \"missing\""},
+        {"cycle", netlist(module("top", cell("u", "a")) + ", " + module("a", cell("v", "b")) + ", " +
+                          module("b", cell("w", "a"))),
+         "--top top", "the hierarchy has a cycle: a -> b -> a"},
+        {"only_cycle", netlist(module("a", cell("v", "a"))), "", "the hierarchy has a cycle: a -> a"},
+        {"bad_family", netlist(module("a", "")), "--family nowhere", "--family nowhere: no such device family"},
+        {"bad_setting", netlist(module("a", "")), "--set MAX_FANOUT=lots", "not a legal value of MAX_FANOUT"},
+        {"bad_flow", netlist(module("a", "")), "--flow xdb", "--flow takes hdb or ddm, not xdb"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = write(c.name + ".json", c.text);
+        RUN result = run(c.arguments + " " + path);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_TRUE(contains(result.err, "holva-elab: error: ")) << result.err;
+        EXPECT_TRUE(contains(result.err, c.error)) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(run(m_dir + "/does_not_exist.json").status, 2);
+    EXPECT_EQ(run("--unknown").status, 2);
+    EXPECT_EQ(run("").status, 2);
+    RUN help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(contains(help.out, "usage: holva-elab"));
+}
+
+TEST_F(ELAB_TOOL_TEST, ProjectSettingsReachTheTop)
+{
+    std::string top = "\"top\": {\"attributes\": {\"src\": \"top.v:1.1-2.10\"}, \"parameter_default_values\": "
+                      "{\"WIDTH\": \"00001000\", \"TAG\": \"none\"}, \"ports\": {}, \"cells\": {}}";
+    std::string path = write("top.json", netlist(top));
+    for (const char* flow : {"hdb", "ddm"}) {
+        SCOPED_TRACE(flow);
+        RUN result = run(std::string("--flow ") + flow + " --set WIDTH=32 --set MAX_FANOUT=12 " + path);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(contains(result.out, "parameter WIDTH = 32  [PARAMETER_")) << result.out;
+        EXPECT_TRUE(contains(result.out, "project at --set")) << result.out;
+        EXPECT_TRUE(contains(result.out, "parameter TAG = none  [PARAMETER_STRING, default]")) << result.out;
+    }
+}
+
+TEST_F(ELAB_TOOL_TEST, JsonReportIsOneDocument)
+{
+    std::string path = write("design.v", DESIGN);
+    RUN result = run("--report json " + path);
+    EXPECT_EQ(result.status, 1);
+    nlohmann::json report = nlohmann::json::parse(result.out);
+    EXPECT_EQ(report["top"], "top");
+    EXPECT_EQ(report["flow"], "hdb");
+    ASSERT_EQ(report["instances"].size(), 3u);
+    EXPECT_EQ(report["instances"][1]["path"], "top|u1");
+    EXPECT_EQ(report["instances"][1]["parameters"][0]["name"], "MASK");
+    EXPECT_EQ(report["summary"]["instances"], 3);
+    EXPECT_GE(report["summary"]["errors"].get<int>(), 1);
+    EXPECT_EQ(report["messages"][0]["number"], 271000);
+}
+
+TEST_F(ELAB_TOOL_TEST, SavedModelsReloadAsTheyWere)
+{
+    std::string source = write("design.v", DESIGN);
+    std::string saved = m_dir + "/models.bin";
+    RUN result = run("--quiet --save " + saved + " --check-saved " + source);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_TRUE(contains(result.out, "saved models checked: 3")) << result.out;
+
+    // A saved file that was cut short or changed is refused with a reason.
+    std::ifstream in(saved, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    HOLVA_ELAB_RESULT none;
+    std::string error;
+    EXPECT_FALSE(holva_elab_check_saved_models(none, write("cut.bin", bytes.substr(0, bytes.size() / 2)), &error));
+    EXPECT_TRUE(contains(error, "holds 3 models, the design has 0")) << error;
+    EXPECT_FALSE(holva_elab_check_saved_models(none, write("junk.bin", "not models"), &error));
+    EXPECT_TRUE(contains(error, "not a file of saved port models")) << error;
+}
+
+TEST_F(ELAB_TOOL_TEST, TheExampleElaborates)
+{
+    std::string examples = HOLVA_EXAMPLES_DIR;
+    RUN result = run(examples + "/top.v " + examples + "/counter.v " + examples + "/fifo.v " + examples +
+                     "/traffic_fsm.v");
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_TRUE(contains(result.out, "top|u_fifo (fifo)")) << result.out;
+    EXPECT_TRUE(contains(result.out, "4 instances")) << result.out;
+}
+
+}  // namespace
