@@ -110,6 +110,10 @@ public:
     // The first argument of the key; null when none.
     GTN_CONSTRAINT_ARG* get_arg(const std::string& key) const;
 
+    // Flag numbers: the same as the hierarchy database's assignments.
+    static constexpr unsigned FLAG_GENERATED = HDB_ASSIGNMENT::FLAG_GENERATED;
+    static constexpr unsigned FLAG_DEFAULT_VALUE = HDB_ASSIGNMENT::FLAG_DEFAULT_VALUE;
+
     bool test_flag(unsigned flag) const { return flag < 32 && ((m_flags >> flag) & 1u) != 0; }
     void set_flag(unsigned flag)
     {
@@ -139,8 +143,13 @@ public:
 
         GTN_CONSTRAINT_STMT* get_constraint_stmt() const { return m_stmt; }
         ACF_VARIABLE_TYPE_ENUM get_variable() const { return m_variable; }
-        // Cached argument 0 is the value argument; null when the index is out
-        // of range or the statement has no value.
+        // Indexes of the cached arguments.
+        enum CACHED_ARG_ENUM : int
+        {
+            CACHED_ARG_VALUE = 0,
+        };
+        // Null when the index is out of range or the statement has no such
+        // argument.
         GTN_CONSTRAINT_ARG* get_cached_arg(int index) const;
         std::string get_string_value() const;
         bool get_bool_value() const;
