@@ -2,6 +2,7 @@
 #include "holva_big_int.h"
 
 #include "holva_internal_error.h"
+#include "holva_saturate.h"
 
 #include <algorithm>
 #include <climits>
@@ -69,15 +70,6 @@ int checked_limbs(u64 n)
     if (n > static_cast<u64>(INT_MAX))
         throw std::bad_alloc();
     return static_cast<int>(n);
-}
-
-int saturate(int64_t value)
-{
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
 }
 
 // Two adjacent limbs as one 64-bit word, limb i in the low half.
