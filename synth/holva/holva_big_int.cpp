@@ -1718,7 +1718,6 @@ void HOLVA_BIG_INT::convert_to_decimal(std::string* output) const
         int k = 21;
         do {
             const unsigned decimal_digit = static_cast<unsigned>(magnitude % 10);
-            HOLVA_ASSERT(decimal_digit <= 9);
             digits[--k] = static_cast<char>('0' + decimal_digit);
             magnitude /= 10;
         } while (magnitude != 0);
@@ -1758,7 +1757,6 @@ void HOLVA_BIG_INT::convert_to_decimal(std::string* output) const
         int k = 19;
         do {
             const unsigned decimal_digit = static_cast<unsigned>(chunk % 10);
-            HOLVA_ASSERT(decimal_digit <= 9);
             digits[--k] = static_cast<char>('0' + decimal_digit);
             chunk /= 10;
         } while (c + 1 != chunk_count ? k > 0 : chunk != 0);
