@@ -26,11 +26,21 @@ class DDM_DB;
 class DDM_MODULE;
 class HOLVA_ENTITY;
 class HOLVA_SRC_FILE;
-class HOLVA_HDB_ENTITY;
-class HOLVA_GTN_ENTITY;
-class HOLVA_HDB_SRC_FILE;
-class HOLVA_GTN_SRC_FILE;
 class HOLVA_SYNTH_AS_SERVICE;
+
+// The database object a registered wrapper was entered under. The wrapper
+// keeps it, so taking the wrapper out never depends on the flow switch of
+// the day. Copies of a wrapper are not registered: copying or assigning a
+// wrapper never carries its key over.
+class HOLVA_WRAPPER_KEY
+{
+public:
+    HOLVA_WRAPPER_KEY() = default;
+    HOLVA_WRAPPER_KEY(const HOLVA_WRAPPER_KEY&) {}
+    HOLVA_WRAPPER_KEY& operator=(const HOLVA_WRAPPER_KEY&) { return *this; }
+
+    void* m_db_object = nullptr;
+};
 
 // The registry of live wrappers. It owns every wrapper in its two sets and
 // maps each database object to the wrapper registered for it last.
@@ -194,6 +204,8 @@ private:
 
     friend class HOLVA_WRAPPERS;
     friend class HOLVA_SYNTH_AS_SERVICE;
+    friend class HOLVA_ENTITY;
+    friend class HOLVA_SRC_FILE;
     friend class HOLVA_HDB_ENTITY;
     friend class HOLVA_GTN_ENTITY;
     friend class HOLVA_HDB_SRC_FILE;
@@ -222,12 +234,7 @@ public:
     static void create();
 
     // The singleton; calling it before create() is an internal error.
-    static HOLVA_SYNTH_AS_SERVICE* get()
-    {
-        if (!m_instance)
-            MSG_INTERNAL_ERROR::report("m_instance", "HOLVA", "holva_ddm_wrapper_sys", __LINE__);
-        return m_instance;
-    }
+    static HOLVA_SYNTH_AS_SERVICE* get();
 
     DDM_DB* get_ddm_db() const { return m_ddm_db; }
     void set_ddm_db(DDM_DB* db) { m_ddm_db = db; }
