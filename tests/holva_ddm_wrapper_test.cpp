@@ -180,6 +180,20 @@ TEST_F(DdmWrapperTest, DeletingByHandAfterAFlowSwitchLeavesNoDanglingEntry)
     EXPECT_TRUE(registry().m_sf_by_db_object.empty());
 }
 
+// Assigning a wrapper copies what it wraps, not where the registry keeps it:
+// it still leaves under the key it was entered with.
+TEST_F(DdmWrapperTest, AnAssignedWrapperLeavesUnderItsOwnKey)
+{
+    HDB_SOURCE_FILE* other = m_ns.create_source_file("rtl/other.v", HDB_SOURCE_FILE::TYPE_VERILOG);
+    auto* first = new HOLVA_HDB_SRC_FILE(m_hdb_file);
+    auto* second = new HOLVA_HDB_SRC_FILE(other);
+    *first = *second;
+    EXPECT_EQ(first->get_hdb_file(), other);
+    delete first;
+    EXPECT_EQ(HOLVA_DDM_WRAPPER::find_base_sf_wrp(m_hdb_file), nullptr);
+    EXPECT_EQ(HOLVA_DDM_WRAPPER::find_base_sf_wrp(other), second);
+}
+
 TEST_F(DdmWrapperTest, CopiesAreNotRegisteredAndTheirDestructionChangesNothing)
 {
     HOLVA_DDM_WRAPPER::enable_ddm_flow(true);
@@ -519,19 +533,17 @@ TEST_F(DdmWrapperTest, SourceFileWrappersReadAndWriteTheirFile)
         file->set_zmpp_core_id(7);
         file->set_zmpp_source_core_ids({1, 2});
 
-        // Flag numbers: 12 or 5 mark a compiler file, 18 an IP file, 8 or 13
-        // an encrypted one.
         struct FLAG_CASE
         {
             unsigned char flag;
             bool compiler, ip, encrypted;
         };
-        for (const FLAG_CASE& c : std::vector<FLAG_CASE>{{5, true, false, false},
-                                                         {12, true, false, false},
-                                                         {18, false, true, false},
-                                                         {8, false, false, true},
-                                                         {13, false, false, true},
-                                                         {3, false, false, false}}) {
+        for (const FLAG_CASE& c : std::vector<FLAG_CASE>{{HDB_SOURCE_FILE::FLAG_TOOL_INTERNAL, true, false, false},
+                                                         {HDB_SOURCE_FILE::FLAG_COMPILER_GENERATED, true, false, false},
+                                                         {HDB_SOURCE_FILE::FLAG_IP_GENERATED, false, true, false},
+                                                         {HDB_SOURCE_FILE::FLAG_ENCRYPTED, false, false, true},
+                                                         {HDB_SOURCE_FILE::FLAG_PARTLY_ENCRYPTED, false, false, true},
+                                                         {HDB_SOURCE_FILE::FLAG_MODIFIED, false, false, false}}) {
             file->set_flag(c.flag);
             EXPECT_TRUE(file->test_flag(c.flag));
             EXPECT_EQ(file->get_flag().get_bits(), 1u << c.flag);
@@ -553,7 +565,7 @@ TEST_F(DdmWrapperTest, AdoptFlagsTakesTheOtherFilesWord)
     hdb_other->set_flag(2);
     GTN_SOURCE_FILE* gtn_other =
         GTN_SOURCE_FILE_MANAGER::get().find_or_create(m_db, FIO_FILE_TYPE_VHDL, "/proj/b.vhd", "lib", "");
-    gtn_other->set_flag(18);
+    gtn_other->set_flag(HDB_SOURCE_FILE::FLAG_IP_GENERATED);
     auto* hdb = new HOLVA_HDB_SRC_FILE(m_hdb_file);
     auto* gtn = new HOLVA_GTN_SRC_FILE(m_gtn_file);
     hdb->set_flag(1);
