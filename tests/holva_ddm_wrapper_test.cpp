@@ -340,6 +340,34 @@ TEST_F(DdmWrapperTest, DdmHandleSignalCleansOncePerInitConnection)
     });
 }
 
+// Switching designs drops the last handle to the old one, and its database
+// goes with it: the registry must let go of every wrapper keyed by the old
+// database's objects, or a new object at a reused address gets a stale
+// wrapper back.
+TEST_F(DdmWrapperTest, SwitchingDesignsLetsGoOfTheOldDatabasesWrappers)
+{
+    expect_in_fresh_process([] {
+        msg_set_echo(false);
+        HOLVA_DDM_WRAPPER::init();
+        HOLVA_DDM_WRAPPER::enable_ddm_flow(true);
+        HOLVA_DDM_WRAPPER::set_dms_design(DMS_MANAGER::get().create_design("old"));
+        DMS_DESIGN_HANDLE old_design = HOLVA_DDM_WRAPPER::get_dms_design();
+        DDM_DB* old_db = DMS_MANAGER::get().create_ddm_db(old_design);
+        old_design = DMS_DESIGN_HANDLE();
+        GTN_ENTITY* old_entity =
+            GTN_ENTITY_MANAGER::get().create_entity(old_db, "top", "", HDB_DESIGN_UNIT::TYPE_VHDL_ENTITY, nullptr);
+        HOLVA_ENTITY* wrapper = HOLVA_DDM_WRAPPER::get_entity("top", "", true);
+        if (wrapper == nullptr || HOLVA_DDM_WRAPPER::find_base_ent_wrp(old_entity) != wrapper)
+            return 1;
+
+        HOLVA_DDM_WRAPPER::set_dms_design(DMS_MANAGER::get().create_design("new"));
+        if (!HOLVA_DDM_WRAPPER::get_wrappers().m_ent_wrps.empty() ||
+            !HOLVA_DDM_WRAPPER::get_wrappers().m_ent_by_db_object.empty())
+            return 2;
+        return 0;
+    });
+}
+
 // ---------------------------------------------------------------------------
 // Database access
 
