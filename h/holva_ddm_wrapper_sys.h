@@ -155,8 +155,15 @@ public:
     static bool is_global_assignment_default_value(ACF_VARIABLE_TYPE_ENUM variable,
                                                    ACF_SECTION_TYPE_ENUM section = ACF_SECTION_GLOBAL);
 
-    // The DDM entity assignments of the variable, whatever the flow; the
-    // list stays the cache's.
+    // The DDM entity assignments of the variable, whatever the flow. The
+    // list stays the assignment cache's, and the reference dies when the
+    // cache of that database is rebuilt or dropped: at the next
+    // GTN_ASGN_MANAGER::clear() (clear_gtn_asgn_cache included), the next
+    // statements applied on that database (gtn_apply_constraint_stmts_on_
+    // hierarchy_tree, so also the writers above and create_new_assignment
+    // with apply true), and when the database itself goes. Reads and
+    // unapplied writes leave it alone. The empty list for no match or no
+    // database lives as long as the process. Copy the list to keep it longer.
     static const std::vector<GTN_ASGN_CACHE::ASGN_INFO>& get_asgn_infos_for_entity_assignment(
         ACF_VARIABLE_TYPE_ENUM variable, const std::string& entity_name, bool case_sensitive);
     static bool entity_has_string_assignment(ACF_VARIABLE_TYPE_ENUM variable, const std::string& entity_name,

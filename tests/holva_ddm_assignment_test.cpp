@@ -183,6 +183,31 @@ TEST_F(DdmAssignmentTest, DdmEntityAssignmentsFallBackToLowerCaseOnlyWhenAsked)
         HOLVA_DDM_WRAPPER::get_asgn_infos_for_entity_assignment(ACF_VARIABLE_HDL_MESSAGE_LEVEL, "counter", true).empty());
 }
 
+// The entity list is the assignment cache's own: the reference holds through
+// reads and statements not yet applied; an applied statement rebuilds the
+// cache, and only a new ask sees what it added.
+TEST_F(DdmAssignmentTest, EntityAssignmentListLivesUntilTheCacheIsRebuilt)
+{
+    HOLVA_DDM_WRAPPER::enable_ddm_flow(true);
+    ddm_statement("set_global_assignment", "HDL_MESSAGE_LEVEL", "ERROR", {{"-entity", "counter"}});
+    auto ask = [] {
+        return &HOLVA_DDM_WRAPPER::get_asgn_infos_for_entity_assignment(ACF_VARIABLE_HDL_MESSAGE_LEVEL, "counter", true);
+    };
+    const std::vector<GTN_ASGN_CACHE::ASGN_INFO>* infos = ask();
+    ASSERT_EQ(infos->size(), 1u);
+
+    EXPECT_EQ(HOLVA_DDM_WRAPPER::get_global_string_assignment(ACF_VARIABLE_DEVICE, "none"), "none");
+    EXPECT_FALSE(HOLVA_DDM_WRAPPER::entity_has_string_assignment(ACF_VARIABLE_MAX_FANOUT, "counter", false, nullptr));
+    HOLVA_DDM_WRAPPER::add_global_string_assignment_with_arguments(ACF_VARIABLE_TOP_LEVEL_ENTITY, "top", {}, false,
+                                                                   false);
+    EXPECT_EQ(ask(), infos);
+    EXPECT_EQ(infos->front().get_string_value(), "ERROR");
+
+    ddm_statement("set_global_assignment", "HDL_MESSAGE_LEVEL", "INFO", {{"-entity", "counter"}});
+    ASSERT_EQ(ask()->size(), 2u);
+    EXPECT_EQ(ask()->back().get_string_value(), "INFO");
+}
+
 TEST_F(DdmAssignmentTest, HdbEntityAssignmentsLiveInTheComponentsEntitySection)
 {
     HDB_SOURCE_COMPONENT* component = m_ns.create_component("counter");

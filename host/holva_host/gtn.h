@@ -255,7 +255,8 @@ public:
     static GTN_ASGN_MANAGER& get();
 
     // The cache of a database, built from its applied statements on first
-    // use and kept until clear() or the next apply.
+    // use and kept until clear(), the next apply on that database or
+    // forget() (run when the database goes); references into it die then.
     const GTN_ASGN_CACHE& get_asgn_cache(const DDM_DB* db);
     // Drops every cache; the next lookup rebuilds.
     void clear();
