@@ -2,6 +2,7 @@
 #include "holva_internal_error.h"
 
 #include "holva_ddm_wrapper.h"
+#include "holva_messages.h"
 #include "holva_utility.h"
 
 #include "holva_front_end.h"
@@ -74,7 +75,7 @@ void delete_all(std::unordered_set<WRAPPER*>& wrappers)
 
 HOLVA_WRAPPERS::HOLVA_WRAPPERS()
 {
-    msg_local_vdebug("HOLVA", 2, "Entity types match");
+    holva_debug("Entity types match");
 }
 
 HOLVA_WRAPPERS::~HOLVA_WRAPPERS()
@@ -87,11 +88,10 @@ void HOLVA_WRAPPERS::cleanup()
     // The destructors run below must leave the containers alone.
     HOLVA_DDM_WRAPPER::m_cleanup_mode = true;
     if (m_ent_total + m_sf_total != 0) {
-        std::string text = holva_guarded_sprintf(
+        holva_debug(holva_guarded_sprintf(
             "Deleting HOLVA_WRAPPERS: HOLVA_SOURCE_FILE: total used %d, current %zu. HOLVA_ENTITY: total used %d, "
             "current %zu",
-            m_sf_total, m_sf_wrps.size(), m_ent_total, m_ent_wrps.size());
-        msg_local_vdebug("HOLVA", 2, "%s", text.c_str());
+            m_sf_total, m_sf_wrps.size(), m_ent_total, m_ent_wrps.size()));
     }
     delete_all(m_sf_wrps);
     delete_all(m_ent_wrps);
@@ -203,10 +203,8 @@ void HOLVA_DDM_WRAPPER::init()
 
 // Whatever the new handle names, every wrapper may point into the database
 // it replaces.
-void HOLVA_DDM_WRAPPER::on_ddm_handle_changed(DMS_DDM_HANDLE handle)
+void HOLVA_DDM_WRAPPER::on_ddm_handle_changed(DMS_DDM_HANDLE)
 {
-    DMS_DDM_HANDLE new_handle = handle;
-    static_cast<void>(new_handle);
     m_Wrps.cleanup();
 }
 
