@@ -28,20 +28,6 @@ class HOLVA_ENTITY;
 class HOLVA_SRC_FILE;
 class HOLVA_SYNTH_AS_SERVICE;
 
-// The database object a registered wrapper was entered under. The wrapper
-// keeps it, so taking the wrapper out never depends on the flow switch of
-// the day. Copies of a wrapper are not registered: copying or assigning a
-// wrapper never carries its key over.
-class HOLVA_WRAPPER_KEY
-{
-public:
-    HOLVA_WRAPPER_KEY() = default;
-    HOLVA_WRAPPER_KEY(const HOLVA_WRAPPER_KEY&) {}
-    HOLVA_WRAPPER_KEY& operator=(const HOLVA_WRAPPER_KEY&) { return *this; }
-
-    void* m_db_object = nullptr;
-};
-
 // The registry of live wrappers. It owns every wrapper in its two sets and
 // maps each database object to the wrapper registered for it last.
 class HOLVA_WRAPPERS

@@ -21,6 +21,20 @@ class MSG_LOCATION_SCHEMA;
 
 using HOLVA_SRC_FILE_FLAGS = HDB_GEN_ENUM_FLAG<HDB_SOURCE_FILE::FLAG_ENUM, unsigned int>;
 
+// The database object a registered wrapper was entered under. The wrapper
+// keeps it, so taking the wrapper out never depends on the flow switch of
+// the day. Copies of a wrapper are not registered: copying or assigning a
+// wrapper never carries its key over.
+class HOLVA_WRAPPER_KEY
+{
+public:
+    HOLVA_WRAPPER_KEY() = default;
+    HOLVA_WRAPPER_KEY(const HOLVA_WRAPPER_KEY&) {}
+    HOLVA_WRAPPER_KEY& operator=(const HOLVA_WRAPPER_KEY&) { return *this; }
+
+    void* m_db_object = nullptr;
+};
+
 class HOLVA_ENTITY
 {
 public:
