@@ -26,10 +26,6 @@ class DDM_DB;
 class DDM_MODULE;
 class HOLVA_ENTITY;
 class HOLVA_SRC_FILE;
-class HOLVA_HDB_ENTITY;
-class HOLVA_GTN_ENTITY;
-class HOLVA_HDB_SRC_FILE;
-class HOLVA_GTN_SRC_FILE;
 class HOLVA_SYNTH_AS_SERVICE;
 
 // The registry of live wrappers. It owns every wrapper in its two sets and
@@ -145,8 +141,15 @@ public:
     static bool is_global_assignment_default_value(ACF_VARIABLE_TYPE_ENUM variable,
                                                    ACF_SECTION_TYPE_ENUM section = ACF_SECTION_GLOBAL);
 
-    // The DDM entity assignments of the variable, whatever the flow; the
-    // list stays the cache's.
+    // The DDM entity assignments of the variable, whatever the flow. The
+    // list stays the assignment cache's, and the reference dies when the
+    // cache of that database is rebuilt or dropped: at the next
+    // GTN_ASGN_MANAGER::clear() (clear_gtn_asgn_cache included), the next
+    // statements applied on that database (gtn_apply_constraint_stmts_on_
+    // hierarchy_tree, so also the writers above and create_new_assignment
+    // with apply true), and when the database itself goes. Reads and
+    // unapplied writes leave it alone. The empty list for no match or no
+    // database lives as long as the process. Copy the list to keep it longer.
     static const std::vector<GTN_ASGN_CACHE::ASGN_INFO>& get_asgn_infos_for_entity_assignment(
         ACF_VARIABLE_TYPE_ENUM variable, const std::string& entity_name, bool case_sensitive);
     static bool entity_has_string_assignment(ACF_VARIABLE_TYPE_ENUM variable, const std::string& entity_name,
@@ -194,6 +197,8 @@ private:
 
     friend class HOLVA_WRAPPERS;
     friend class HOLVA_SYNTH_AS_SERVICE;
+    friend class HOLVA_ENTITY;
+    friend class HOLVA_SRC_FILE;
     friend class HOLVA_HDB_ENTITY;
     friend class HOLVA_GTN_ENTITY;
     friend class HOLVA_HDB_SRC_FILE;
@@ -222,12 +227,7 @@ public:
     static void create();
 
     // The singleton; calling it before create() is an internal error.
-    static HOLVA_SYNTH_AS_SERVICE* get()
-    {
-        if (!m_instance)
-            MSG_INTERNAL_ERROR::report("m_instance", "HOLVA", "holva_ddm_wrapper_sys", __LINE__);
-        return m_instance;
-    }
+    static HOLVA_SYNTH_AS_SERVICE* get();
 
     DDM_DB* get_ddm_db() const { return m_ddm_db; }
     void set_ddm_db(DDM_DB* db) { m_ddm_db = db; }

@@ -2,7 +2,14 @@
 
 #include "holva_host/ddm.h"
 
-DMS_DESIGN::~DMS_DESIGN() = default;
+// The last handle to the design is gone and its database goes with it:
+// subscribers hear of that first, as when the database is released, so that
+// nothing they hold outlives it unannounced.
+DMS_DESIGN::~DMS_DESIGN()
+{
+    if (m_ddm_db)
+        DMS_MANAGER::get().get_ddm_handle_signal()(DMS_DDM_HANDLE());
+}
 
 DMS_MANAGER& DMS_MANAGER::get()
 {

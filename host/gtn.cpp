@@ -89,14 +89,14 @@ const GTN_ASGN_CACHE::ASGN_INFOS GTN_ASGN_CACHE::m_empty_infos;
 
 GTN_CONSTRAINT_ARG* GTN_ASGN_CACHE::ASGN_INFO::get_cached_arg(int index) const
 {
-    if (m_stmt == nullptr || index != 0)
+    if (m_stmt == nullptr || index != CACHED_ARG_VALUE)
         return nullptr;
     return m_stmt->get_arg("value");
 }
 
 std::string GTN_ASGN_CACHE::ASGN_INFO::get_string_value() const
 {
-    GTN_CONSTRAINT_ARG* value = get_cached_arg(0);
+    GTN_CONSTRAINT_ARG* value = get_cached_arg(CACHED_ARG_VALUE);
     return value ? value->get_value_as_string() : std::string();
 }
 

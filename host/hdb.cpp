@@ -35,7 +35,7 @@ std::string HDB_ASSIGNMENT::get_value_str(HDB_NAMESPACE*) const
 
 std::string HDB_ASSIGNMENT::get_source_str() const
 {
-    return m_source ? m_source->get_short_hpath(0) : std::string();
+    return m_source ? m_source->get_short_hpath(HDB_INSTANCE_NAME::HPATH_FORMAT_STORED) : std::string();
 }
 
 std::string HDB_ASSIGNMENT::get_origin_str() const
@@ -122,7 +122,7 @@ HDB_OPTION* HDB_OPTION::get_option(const HDB_SECTION* section, ACF_VARIABLE_TYPE
     for (const HDB_SECTION* level = section; level != nullptr; level = level->get_parent_section()) {
         std::list<HDB_OPTION*> options = level->get_all_options(variable);
         for (auto it = options.rbegin(); it != options.rend(); ++it) {
-            if ((processing_flags & 4) != 0 && !value_is_ok(variable, (*it)->get_string_value()))
+            if ((processing_flags & PROCESSING_LEGAL_VALUES_ONLY) != 0 && !value_is_ok(variable, (*it)->get_string_value()))
                 continue;
             return *it;
         }
@@ -353,7 +353,7 @@ HDB_INSTANCE_NAME::HDB_INSTANCE_NAME(HDB_NAMESPACE* ns, HDB_INSTANCE_NAME* paren
 void HDB_INSTANCE_NAME::get_short_hpath(std::string& out, int format) const
 {
     out = m_short_path;
-    if (format == 1)
+    if (format == HPATH_FORMAT_SLASHES)
         std::replace(out.begin(), out.end(), '|', '/');
 }
 

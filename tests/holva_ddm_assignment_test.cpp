@@ -121,14 +121,14 @@ TEST_F(DdmAssignmentTest, DefaultValueFlagAndNeverAssigned)
     HDB_OPTION* option = hdb_option(&m_ns, ACF_VARIABLE_MAX_FANOUT, "40", "");
     EXPECT_TRUE(HOLVA_DDM_WRAPPER::is_global_assignment_default_value(ACF_VARIABLE_RAM_STYLE));
     EXPECT_FALSE(HOLVA_DDM_WRAPPER::is_global_assignment_default_value(ACF_VARIABLE_MAX_FANOUT));
-    option->get_assignment()->set_flag(9, nullptr);
+    option->get_assignment()->set_flag(HDB_ASSIGNMENT::FLAG_DEFAULT_VALUE, nullptr);
     EXPECT_TRUE(HOLVA_DDM_WRAPPER::is_global_assignment_default_value(ACF_VARIABLE_MAX_FANOUT));
 
     HOLVA_DDM_WRAPPER::enable_ddm_flow(true);
     EXPECT_TRUE(HOLVA_DDM_WRAPPER::is_global_assignment_default_value(ACF_VARIABLE_MAX_FANOUT));
     GTN_CONSTRAINT_STMT* stmt = ddm_statement("set_global_assignment", "MAX_FANOUT", "40");
     EXPECT_FALSE(HOLVA_DDM_WRAPPER::is_global_assignment_default_value(ACF_VARIABLE_MAX_FANOUT));
-    stmt->set_flag(9);
+    stmt->set_flag(GTN_CONSTRAINT_STMT::FLAG_DEFAULT_VALUE);
     EXPECT_TRUE(HOLVA_DDM_WRAPPER::is_global_assignment_default_value(ACF_VARIABLE_MAX_FANOUT));
 }
 
@@ -183,6 +183,31 @@ TEST_F(DdmAssignmentTest, DdmEntityAssignmentsFallBackToLowerCaseOnlyWhenAsked)
         HOLVA_DDM_WRAPPER::get_asgn_infos_for_entity_assignment(ACF_VARIABLE_HDL_MESSAGE_LEVEL, "counter", true).empty());
 }
 
+// The entity list is the assignment cache's own: the reference holds through
+// reads and statements not yet applied; an applied statement rebuilds the
+// cache, and only a new ask sees what it added.
+TEST_F(DdmAssignmentTest, EntityAssignmentListLivesUntilTheCacheIsRebuilt)
+{
+    HOLVA_DDM_WRAPPER::enable_ddm_flow(true);
+    ddm_statement("set_global_assignment", "HDL_MESSAGE_LEVEL", "ERROR", {{"-entity", "counter"}});
+    auto ask = [] {
+        return &HOLVA_DDM_WRAPPER::get_asgn_infos_for_entity_assignment(ACF_VARIABLE_HDL_MESSAGE_LEVEL, "counter", true);
+    };
+    const std::vector<GTN_ASGN_CACHE::ASGN_INFO>* infos = ask();
+    ASSERT_EQ(infos->size(), 1u);
+
+    EXPECT_EQ(HOLVA_DDM_WRAPPER::get_global_string_assignment(ACF_VARIABLE_DEVICE, "none"), "none");
+    EXPECT_FALSE(HOLVA_DDM_WRAPPER::entity_has_string_assignment(ACF_VARIABLE_MAX_FANOUT, "counter", false, nullptr));
+    HOLVA_DDM_WRAPPER::add_global_string_assignment_with_arguments(ACF_VARIABLE_TOP_LEVEL_ENTITY, "top", {}, false,
+                                                                   false);
+    EXPECT_EQ(ask(), infos);
+    EXPECT_EQ(infos->front().get_string_value(), "ERROR");
+
+    ddm_statement("set_global_assignment", "HDL_MESSAGE_LEVEL", "INFO", {{"-entity", "counter"}});
+    ASSERT_EQ(ask()->size(), 2u);
+    EXPECT_EQ(ask()->back().get_string_value(), "INFO");
+}
+
 TEST_F(DdmAssignmentTest, HdbEntityAssignmentsLiveInTheComponentsEntitySection)
 {
     HDB_SOURCE_COMPONENT* component = m_ns.create_component("counter");
@@ -231,7 +256,7 @@ TEST_F(DdmAssignmentTest, WrittenStatementsShowOnlyWhenApplied)
     auto info = gtn_get_global_asgn_info(m_db, ACF_VARIABLE_TOP_LEVEL_ENTITY);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->get_string_value(), "chip");
-    EXPECT_TRUE(info->m_stmt->test_flag(5));
+    EXPECT_TRUE(info->m_stmt->test_flag(GTN_CONSTRAINT_STMT::FLAG_GENERATED));
     EXPECT_EQ(info->m_stmt->get_arg("-comment")->get_value_as_string(), "driver");
 
     HOLVA_DDM_WRAPPER::add_global_bool_assignment_with_properties(ACF_VARIABLE_AUTO_RAM_RECOGNITION, false,
@@ -288,11 +313,11 @@ TEST_F(DdmAssignmentTest, NewAssignmentOnDdmTargets)
     const auto& stmts = m_db->stmt_store();
     ASSERT_EQ(stmts.size(), 2u);
     EXPECT_TRUE(stmts[0]->is_applied());
-    EXPECT_TRUE(stmts[0]->test_flag(5));
+    EXPECT_TRUE(stmts[0]->test_flag(GTN_CONSTRAINT_STMT::FLAG_GENERATED));
     EXPECT_EQ(stmts[1]->get_command(), "set_instance_assignment");
     EXPECT_EQ(stmts[1]->get_arg("-to")->get_value_as_string(), "top|u1");
     EXPECT_FALSE(stmts[1]->is_applied());
-    EXPECT_TRUE(stmts[1]->test_flag(5));
+    EXPECT_TRUE(stmts[1]->test_flag(GTN_CONSTRAINT_STMT::FLAG_GENERATED));
     // The module's assignment is now an entity assignment of its unit.
     EXPECT_EQ(HOLVA_DDM_WRAPPER::get_asgn_infos_for_entity_assignment(ACF_VARIABLE_PRESERVE_REGISTER, "core", false)
                   .size(),
@@ -395,7 +420,7 @@ TEST_F(DdmAssignmentTest, NewAssignmentOnAnHdbInstanceGoesOnWithoutItsOption)
     HDB_OPTION* option = HDB_OPTION::get_option(u1, ACF_VARIABLE_MAX_FANOUT, false, 4);
     ASSERT_NE(option, nullptr);
     EXPECT_EQ(option->get_int_value(), 12);
-    EXPECT_TRUE(option->get_assignment()->test_flag(5, nullptr));
+    EXPECT_TRUE(option->get_assignment()->test_flag(HDB_ASSIGNMENT::FLAG_GENERATED, nullptr));
     EXPECT_EQ(option->get_assignment()->get_target_str(), "top|u1");
 
     // An illegal value makes no option: reported, and the operation finishes.

@@ -180,6 +180,20 @@ TEST_F(DdmWrapperTest, DeletingByHandAfterAFlowSwitchLeavesNoDanglingEntry)
     EXPECT_TRUE(registry().m_sf_by_db_object.empty());
 }
 
+// Assigning a wrapper copies what it wraps, not where the registry keeps it:
+// it still leaves under the key it was entered with.
+TEST_F(DdmWrapperTest, AnAssignedWrapperLeavesUnderItsOwnKey)
+{
+    HDB_SOURCE_FILE* other = m_ns.create_source_file("rtl/other.v", HDB_SOURCE_FILE::TYPE_VERILOG);
+    auto* first = new HOLVA_HDB_SRC_FILE(m_hdb_file);
+    auto* second = new HOLVA_HDB_SRC_FILE(other);
+    *first = *second;
+    EXPECT_EQ(first->get_hdb_file(), other);
+    delete first;
+    EXPECT_EQ(HOLVA_DDM_WRAPPER::find_base_sf_wrp(m_hdb_file), nullptr);
+    EXPECT_EQ(HOLVA_DDM_WRAPPER::find_base_sf_wrp(other), second);
+}
+
 TEST_F(DdmWrapperTest, CopiesAreNotRegisteredAndTheirDestructionChangesNothing)
 {
     HOLVA_DDM_WRAPPER::enable_ddm_flow(true);
@@ -321,6 +335,34 @@ TEST_F(DdmWrapperTest, DdmHandleSignalCleansOncePerInitConnection)
             if (entry.text.rfind("Deleting HOLVA_WRAPPERS", 0) == 0)
                 ++summaries;
         if (summaries != 2 || !HOLVA_DDM_WRAPPER::get_wrappers().m_ent_wrps.empty())
+            return 2;
+        return 0;
+    });
+}
+
+// Switching designs drops the last handle to the old one, and its database
+// goes with it: the registry must let go of every wrapper keyed by the old
+// database's objects, or a new object at a reused address gets a stale
+// wrapper back.
+TEST_F(DdmWrapperTest, SwitchingDesignsLetsGoOfTheOldDatabasesWrappers)
+{
+    expect_in_fresh_process([] {
+        msg_set_echo(false);
+        HOLVA_DDM_WRAPPER::init();
+        HOLVA_DDM_WRAPPER::enable_ddm_flow(true);
+        HOLVA_DDM_WRAPPER::set_dms_design(DMS_MANAGER::get().create_design("old"));
+        DMS_DESIGN_HANDLE old_design = HOLVA_DDM_WRAPPER::get_dms_design();
+        DDM_DB* old_db = DMS_MANAGER::get().create_ddm_db(old_design);
+        old_design = DMS_DESIGN_HANDLE();
+        GTN_ENTITY* old_entity =
+            GTN_ENTITY_MANAGER::get().create_entity(old_db, "top", "", HDB_DESIGN_UNIT::TYPE_VHDL_ENTITY, nullptr);
+        HOLVA_ENTITY* wrapper = HOLVA_DDM_WRAPPER::get_entity("top", "", true);
+        if (wrapper == nullptr || HOLVA_DDM_WRAPPER::find_base_ent_wrp(old_entity) != wrapper)
+            return 1;
+
+        HOLVA_DDM_WRAPPER::set_dms_design(DMS_MANAGER::get().create_design("new"));
+        if (!HOLVA_DDM_WRAPPER::get_wrappers().m_ent_wrps.empty() ||
+            !HOLVA_DDM_WRAPPER::get_wrappers().m_ent_by_db_object.empty())
             return 2;
         return 0;
     });
@@ -519,19 +561,17 @@ TEST_F(DdmWrapperTest, SourceFileWrappersReadAndWriteTheirFile)
         file->set_zmpp_core_id(7);
         file->set_zmpp_source_core_ids({1, 2});
 
-        // Flag numbers: 12 or 5 mark a compiler file, 18 an IP file, 8 or 13
-        // an encrypted one.
         struct FLAG_CASE
         {
             unsigned char flag;
             bool compiler, ip, encrypted;
         };
-        for (const FLAG_CASE& c : std::vector<FLAG_CASE>{{5, true, false, false},
-                                                         {12, true, false, false},
-                                                         {18, false, true, false},
-                                                         {8, false, false, true},
-                                                         {13, false, false, true},
-                                                         {3, false, false, false}}) {
+        for (const FLAG_CASE& c : std::vector<FLAG_CASE>{{HDB_SOURCE_FILE::FLAG_TOOL_INTERNAL, true, false, false},
+                                                         {HDB_SOURCE_FILE::FLAG_COMPILER_GENERATED, true, false, false},
+                                                         {HDB_SOURCE_FILE::FLAG_IP_GENERATED, false, true, false},
+                                                         {HDB_SOURCE_FILE::FLAG_ENCRYPTED, false, false, true},
+                                                         {HDB_SOURCE_FILE::FLAG_PARTLY_ENCRYPTED, false, false, true},
+                                                         {HDB_SOURCE_FILE::FLAG_MODIFIED, false, false, false}}) {
             file->set_flag(c.flag);
             EXPECT_TRUE(file->test_flag(c.flag));
             EXPECT_EQ(file->get_flag().get_bits(), 1u << c.flag);
@@ -553,7 +593,7 @@ TEST_F(DdmWrapperTest, AdoptFlagsTakesTheOtherFilesWord)
     hdb_other->set_flag(2);
     GTN_SOURCE_FILE* gtn_other =
         GTN_SOURCE_FILE_MANAGER::get().find_or_create(m_db, FIO_FILE_TYPE_VHDL, "/proj/b.vhd", "lib", "");
-    gtn_other->set_flag(18);
+    gtn_other->set_flag(HDB_SOURCE_FILE::FLAG_IP_GENERATED);
     auto* hdb = new HOLVA_HDB_SRC_FILE(m_hdb_file);
     auto* gtn = new HOLVA_GTN_SRC_FILE(m_gtn_file);
     hdb->set_flag(1);

@@ -98,7 +98,7 @@ protected:
         stmt->add_string_arg("-name", name);
         stmt->add_string_arg("value", value);
         if (tool_generated)
-            stmt->set_flag(GTN_CONSTRAINT_STMT::FLAG_TOOL_GENERATED);
+            stmt->set_flag(GTN_CONSTRAINT_STMT::FLAG_GENERATED);
         GTN_CONSTRAINT_STMT* stmts[] = {stmt};
         gtn_apply_constraint_stmts_on_hierarchy_tree(m_db, stmts);
         return stmt;

@@ -175,10 +175,10 @@ TEST_F(PARAMETER_TEST, TopEntityReadsTheProjectsParameters)
     top->add_parameter("WIDTH", "8", ACF_VARIABLE_PARAMETER_SIGNED_DECIMAL);
     top->add_parameter("style", "SLOW", ACF_VARIABLE_PARAMETER_STRING)
         ->get_assignment()
-        ->set_flag(HDB_ASSIGNMENT::FLAG_TOOL_GENERATED, nullptr);
+        ->set_flag(HDB_ASSIGNMENT::FLAG_GENERATED, nullptr);
     top->add_parameter("DEPTH", "4", ACF_VARIABLE_PARAMETER_SIGNED_DECIMAL)
         ->get_assignment()
-        ->set_flag(HDB_ASSIGNMENT::FLAG_TOOL_GENERATED, nullptr);
+        ->set_flag(HDB_ASSIGNMENT::FLAG_GENERATED, nullptr);
     top->add_parameter("CARRY_CHAIN", "AUTO", ACF_VARIABLE_PARAMETER_STRING);
 
     // Verilog and VHDL units match names in any case and ignore legacy
@@ -403,7 +403,7 @@ TEST_F(PARAMETER_TEST, LegacySetOutlivesTheTableOfTheFirstContext)
 {
     root()->add_parameter("style", "SLOW", ACF_VARIABLE_PARAMETER_STRING)
         ->get_assignment()
-        ->set_flag(HDB_ASSIGNMENT::FLAG_TOOL_GENERATED, nullptr);
+        ->set_flag(HDB_ASSIGNMENT::FLAG_GENERATED, nullptr);
     HOLVA_ENTITY* entity = hdb_entity(UNIT::TYPE_VERILOG_MODULE);
     for (int round = 0; round < 2; ++round) {
         auto table = std::make_unique<HOLVA_STRING_TABLE>();

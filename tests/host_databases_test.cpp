@@ -13,6 +13,7 @@
 #include <boost/range/algorithm/copy.hpp>
 
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,44 @@ TEST(HostDesignManagementTest, SignalCarriesTheNewHandleBeforeTheOldDatabaseGoes
     EXPECT_FALSE(copy.ddm_db_available());
     EXPECT_EQ(seen, (std::vector<DDM_DB*>{first, nullptr}));
     EXPECT_FALSE(DMS_DESIGN_HANDLE().is_valid());
+}
+
+// Whenever the database a design handle names is replaced or goes, the
+// signal fires while the old database still stands: with the new handle on a
+// replacement, with an invalid one when nothing takes its place, and also
+// when the design's last handle is dropped. The subscriber reads what it
+// holds of the old database inside the slot.
+TEST(HostDesignManagementTest, EveryDatabaseChangeIsAnnouncedBeforeTheOldOneGoes)
+{
+    GTN_ENTITY* held = nullptr;
+    std::vector<std::string> seen;
+    boost::signals2::scoped_connection connection =
+        DMS_MANAGER::get().connect_ddm_handle_observer([&](DMS_DDM_HANDLE handle) {
+            std::string dropped = held ? "dropping " + held->get_name() : "holding nothing";
+            seen.push_back((handle.is_valid() ? "new database, " : "no database, ") + dropped);
+            held = nullptr;
+        });
+    auto hold = [&](DDM_DB* db, const char* name) {
+        held = GTN_ENTITY_MANAGER::get().create_entity(db, name, "", HDB_DESIGN_UNIT::TYPE_VHDL_ENTITY, nullptr);
+    };
+
+    auto design = std::make_unique<DMS_DESIGN_HANDLE>(DMS_MANAGER::get().create_design("d"));
+    hold(DMS_MANAGER::get().create_ddm_db(*design), "first");
+    hold(DMS_MANAGER::get().create_ddm_db(*design), "second");
+    DMS_MANAGER::get().release_ddm_db(*design);
+    hold(DMS_MANAGER::get().create_ddm_db(*design), "third");
+    auto copy = std::make_unique<DMS_DESIGN_HANDLE>(*design);
+    design.reset();  // a copy still names the design: nothing changes
+    copy.reset();
+    DMS_MANAGER::get().create_design("never given a database");
+
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "new database, holding nothing",
+                        "new database, dropping first",
+                        "no database, dropping second",
+                        "new database, holding nothing",
+                        "no database, dropping third",
+                    }));
 }
 
 TEST(HostCatalogueTest, NumbersNamesValuesAndTargets)

@@ -31,7 +31,7 @@ public:
     // The hierarchy-database instance a target names; null for other kinds.
     static HDB_INSTANCE_NAME* get_hdb_name(const TARGET& target);
     // The short hierarchical path: an instance name's own path (in the
-    // format asked), a module's name, an instance's parent module name and
+    // format asked, an HDB_INSTANCE_NAME::HPATH_FORMAT_ENUM), a module's name, an instance's parent module name and
     // its name joined by "|", a hierarchical instance's path. Empty for an
     // empty target or a null pointer.
     static std::string get_short_hpath(const TARGET& target, int format);

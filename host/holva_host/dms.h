@@ -1,5 +1,7 @@
 // Reference design management: designs, their design-data-model databases,
-// handles to them, and the signal that announces a new database handle.
+// handles to them, and the signal that announces every change of the
+// database a design handle names: a new database, a released one, and the
+// one that goes with the design's last handle.
 #pragma once
 
 #include <boost/signals2/signal.hpp>
@@ -31,7 +33,9 @@ private:
     DDM_DB* m_db = nullptr;
 };
 
-// A design as the manager keeps it; handles share it.
+// A design as the manager keeps it; handles share it. When the last handle
+// goes, a design with a database fires the DDM-handle signal with an
+// invalid handle before the database is destroyed.
 struct DMS_DESIGN
 {
     std::string m_name;

@@ -101,12 +101,6 @@ public:
 class GTN_CONSTRAINT_STMT : public DDM_CONSTRAINT_STMT
 {
 public:
-    // Flag numbers (test_flag, set_flag): the hierarchy database's numbers.
-    enum FLAG_ENUM : unsigned
-    {
-        FLAG_TOOL_GENERATED = HDB_ASSIGNMENT::FLAG_TOOL_GENERATED,
-    };
-
     using DDM_CONSTRAINT_STMT::DDM_CONSTRAINT_STMT;
 
     void add_string_arg(const std::string& key, const std::string& value);
@@ -115,6 +109,10 @@ public:
     void add_constraint_arg(DDM_CONSTRAINT_ARG* arg);
     // The first argument of the key; null when none.
     GTN_CONSTRAINT_ARG* get_arg(const std::string& key) const;
+
+    // Flag numbers: the same as the hierarchy database's assignments.
+    static constexpr unsigned FLAG_GENERATED = HDB_ASSIGNMENT::FLAG_GENERATED;
+    static constexpr unsigned FLAG_DEFAULT_VALUE = HDB_ASSIGNMENT::FLAG_DEFAULT_VALUE;
 
     bool test_flag(unsigned flag) const { return flag < 32 && ((m_flags >> flag) & 1u) != 0; }
     void set_flag(unsigned flag)
@@ -145,8 +143,13 @@ public:
 
         GTN_CONSTRAINT_STMT* get_constraint_stmt() const { return m_stmt; }
         ACF_VARIABLE_TYPE_ENUM get_variable() const { return m_variable; }
-        // Cached argument 0 is the value argument; null when the index is out
-        // of range or the statement has no value.
+        // Indexes of the cached arguments.
+        enum CACHED_ARG_ENUM : int
+        {
+            CACHED_ARG_VALUE = 0,
+        };
+        // Null when the index is out of range or the statement has no such
+        // argument.
         GTN_CONSTRAINT_ARG* get_cached_arg(int index) const;
         std::string get_string_value() const;
         bool get_bool_value() const;
@@ -252,7 +255,8 @@ public:
     static GTN_ASGN_MANAGER& get();
 
     // The cache of a database, built from its applied statements on first
-    // use and kept until clear() or the next apply.
+    // use and kept until clear(), the next apply on that database or
+    // forget() (run when the database goes); references into it die then.
     const GTN_ASGN_CACHE& get_asgn_cache(const DDM_DB* db);
     // Drops every cache; the next lookup rebuilds.
     void clear();

@@ -77,14 +77,6 @@ public:
 class HDB_ASSIGNMENT
 {
 public:
-    // Flag numbers (test_flag, set_flag).
-    enum FLAG_ENUM : unsigned
-    {
-        // Made by the tool (a default it filled in, or an assignment a
-        // library created), not written by the user.
-        FLAG_TOOL_GENERATED = 5,
-    };
-
     explicit HDB_ASSIGNMENT(const HDB_CREATE_ASGN_INFO& info);
 
     ACF_VARIABLE_TYPE_ENUM get_type() const { return m_variable; }
@@ -101,6 +93,15 @@ public:
     std::string get_info_origin_str() const;
     void set_origin(const std::string& origin) { m_origin = origin; }
 
+    // Flag numbers; constraint statements of the design data model use the
+    // same numbers.
+    enum FLAG_ENUM : unsigned
+    {
+        // Made by the tool (a front end or the driver), not written by a user.
+        FLAG_GENERATED = 5,
+        // The value is the catalogue's default, not a choice anybody made.
+        FLAG_DEFAULT_VALUE = 9,
+    };
     bool test_flag(unsigned flag, HDB_NAMESPACE* ns) const;
     void set_flag(unsigned flag, HDB_NAMESPACE* ns);
     void clear_flag(unsigned flag, HDB_NAMESPACE* ns);
@@ -139,13 +140,6 @@ private:
 class HDB_OPTION
 {
 public:
-    // Bits of get_option's processing flags.
-    enum SEARCH_FLAG_ENUM : int
-    {
-        // Leave out options whose value is not legal for the variable.
-        SEARCH_LEGAL_VALUES_ONLY = 4,
-    };
-
     HDB_OPTION(ACF_VARIABLE_TYPE_ENUM variable, const std::string& value, HDB_ASSIGNMENT* assignment)
         : m_variable(variable), m_value(value), m_assignment(assignment)
     {
@@ -161,10 +155,15 @@ public:
     // The assignment the option came from; null for an option set by code.
     HDB_ASSIGNMENT* get_assignment() const { return m_assignment; }
 
+    // Bits of get_option's processing flags.
+    enum PROCESSING_FLAG_ENUM : int
+    {
+        // Leave out options whose value is not legal for the variable.
+        PROCESSING_LEGAL_VALUES_ONLY = 4,
+    };
     // The option of the variable in force at a section: the last one set in
     // the section itself, else (search_parents) the nearest enclosing
-    // section's. processing_flags bit 2 (value 4) leaves out options whose
-    // value is not legal for the variable.
+    // section's, filtered by the processing flags.
     static HDB_OPTION* get_option(const class HDB_SECTION* section, ACF_VARIABLE_TYPE_ENUM variable,
                                   bool search_parents, int processing_flags);
     // True when the text is a legal value of the variable.
@@ -456,10 +455,15 @@ public:
     HDB_INSTANCE_NAME(HDB_NAMESPACE* ns, HDB_INSTANCE_NAME* parent, const std::string& short_path,
                       HDB_SOURCE_COMPONENT* component);
 
-    // format 0 gives the path as stored; format 1 the same with "|" turned
-    // into "/".
+    enum HPATH_FORMAT_ENUM : int
+    {
+        // The path as stored.
+        HPATH_FORMAT_STORED = 0,
+        // The same with "|" turned into "/".
+        HPATH_FORMAT_SLASHES = 1,
+    };
     void get_short_hpath(std::string& out, int format) const;
-    std::string get_short_hpath(int format = 0) const;
+    std::string get_short_hpath(int format = HPATH_FORMAT_STORED) const;
     HDB_SOURCE_COMPONENT* get_source_component() const { return m_component; }
     HDB_NAMESPACE* get_namespace() const { return m_namespace; }
     HDB_INSTANCE_NAME* get_parent() const { return m_parent_instance; }

@@ -8,8 +8,23 @@
 //
 // Values of up to two limbs live in the object itself and never touch the heap.
 // Operations write their result into the object they are called on; operands
-// may be that object. Bad operands never throw: division by zero and selections
-// out of range return false and leave the destination as it was.
+// may be that object.
+//
+// What happens when an operation cannot do what it is asked:
+// - Bad operands never throw: division or modulus by zero and selections out
+//   of range return false and leave the destination as it was.
+// - A negative shift count, the logarithm of a value that is not positive and
+//   a null output string are internal errors (the report never returns).
+// - A result that needs more limbs than an int can count, or more memory than
+//   the system gives, throws std::bad_alloc: a power whose exponent or size
+//   could never be held, a shift that large of a non-zero value, a text with
+//   that many digits or that large a width. Arithmetic, shifts and copies
+//   leave the destination's value as it was; reading text may leave it 0.
+// - Unknown digits read as 0: in hex and octal text every character that is
+//   not a digit of the radix, in binary every character but '1' (so x, z and
+//   ? too). Decimal text stops at the first character that is not a digit:
+//   the digits before it are kept without the sign, and convert_from_decimal
+//   returns false.
 #pragma once
 
 #include <climits>

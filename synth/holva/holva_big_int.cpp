@@ -2,6 +2,7 @@
 #include "holva_big_int.h"
 
 #include "holva_internal_error.h"
+#include "holva_saturate.h"
 
 #include <algorithm>
 #include <climits>
@@ -69,15 +70,6 @@ int checked_limbs(u64 n)
     if (n > static_cast<u64>(INT_MAX))
         throw std::bad_alloc();
     return static_cast<int>(n);
-}
-
-int saturate(int64_t value)
-{
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
 }
 
 // Two adjacent limbs as one 64-bit word, limb i in the low half.
@@ -1726,7 +1718,6 @@ void HOLVA_BIG_INT::convert_to_decimal(std::string* output) const
         int k = 21;
         do {
             const unsigned decimal_digit = static_cast<unsigned>(magnitude % 10);
-            HOLVA_ASSERT(decimal_digit <= 9);
             digits[--k] = static_cast<char>('0' + decimal_digit);
             magnitude /= 10;
         } while (magnitude != 0);
@@ -1766,7 +1757,6 @@ void HOLVA_BIG_INT::convert_to_decimal(std::string* output) const
         int k = 19;
         do {
             const unsigned decimal_digit = static_cast<unsigned>(chunk % 10);
-            HOLVA_ASSERT(decimal_digit <= 9);
             digits[--k] = static_cast<char>('0' + decimal_digit);
             chunk /= 10;
         } while (c + 1 != chunk_count ? k > 0 : chunk != 0);

@@ -2,6 +2,7 @@
 #include "holva_internal_error.h"
 
 #include "holva_ddm_wrapper.h"
+#include "holva_messages.h"
 #include "holva_utility.h"
 
 #include "holva_front_end.h"
@@ -11,7 +12,10 @@
 #include "holva_host/gen.h"
 #include "holva_host/gtn.h"
 
+#include <boost/range/iterator_range.hpp>
 #include <boost/signals2/signal.hpp>
+
+#include <type_traits>
 
 // ---------------------------------------------------------------------------
 // Static state. The registry is defined first so that it is destroyed last:
@@ -24,14 +28,54 @@ bool HOLVA_DDM_WRAPPER::m_sas_flow = false;
 DMS_DESIGN_HANDLE HOLVA_DDM_WRAPPER::m_dms_design;
 std::vector<boost::signals2::scoped_connection> HOLVA_DDM_WRAPPER::m_obs_connections;
 
-HOLVA_SYNTH_AS_SERVICE* HOLVA_SYNTH_AS_SERVICE::m_instance = nullptr;
-
 // ---------------------------------------------------------------------------
 // The registry
 
+namespace {
+
+// The registry keeps entity and source-file wrappers alike; what it does to
+// either is written once here.
+
+// A newer wrapper of the same object shadows the older one, which stays in
+// the set and is still deleted by the next cleanup.
+template <typename WRAPPER>
+void enter(std::unordered_set<WRAPPER*>& wrappers, std::unordered_map<void*, WRAPPER*>& by_db_object,
+           std::int32_t& total, WRAPPER* wrapper, HOLVA_WRAPPER_KEY& key, void* db_object)
+{
+    wrappers.insert(wrapper);
+    ++total;
+    key.m_db_object = db_object;
+    by_db_object[db_object] = wrapper;
+}
+
+// False when the wrapper was not in (a copy, or one already taken out). The
+// key goes whichever wrapper it names by now: a newer wrapper of the same
+// object is then no longer found, though it stays alive.
+template <typename WRAPPER>
+bool take_out(std::unordered_set<WRAPPER*>& wrappers, std::unordered_map<void*, WRAPPER*>& by_db_object,
+              WRAPPER* wrapper, const HOLVA_WRAPPER_KEY& key)
+{
+    if (wrappers.erase(wrapper) == 0)
+        return false;
+    by_db_object.erase(key.m_db_object);
+    return true;
+}
+
+// Taken out before deleting, so the set is empty whatever a destructor does.
+template <typename WRAPPER>
+void delete_all(std::unordered_set<WRAPPER*>& wrappers)
+{
+    std::unordered_set<WRAPPER*> doomed;
+    doomed.swap(wrappers);
+    for (WRAPPER* wrapper : doomed)
+        delete wrapper;
+}
+
+}  // namespace
+
 HOLVA_WRAPPERS::HOLVA_WRAPPERS()
 {
-    msg_local_vdebug("HOLVA", 2, "Entity types match");
+    holva_debug("Entity types match");
 }
 
 HOLVA_WRAPPERS::~HOLVA_WRAPPERS()
@@ -44,96 +88,47 @@ void HOLVA_WRAPPERS::cleanup()
     // The destructors run below must leave the containers alone.
     HOLVA_DDM_WRAPPER::m_cleanup_mode = true;
     if (m_ent_total + m_sf_total != 0) {
-        std::string text = holva_guarded_sprintf(
+        holva_debug(holva_guarded_sprintf(
             "Deleting HOLVA_WRAPPERS: HOLVA_SOURCE_FILE: total used %d, current %zu. HOLVA_ENTITY: total used %d, "
             "current %zu",
-            m_sf_total, m_sf_wrps.size(), m_ent_total, m_ent_wrps.size());
-        msg_local_vdebug("HOLVA", 2, "%s", text.c_str());
+            m_sf_total, m_sf_wrps.size(), m_ent_total, m_ent_wrps.size()));
     }
-    // Taken out before deleting, so the sets are empty whatever a destructor
-    // does.
-    std::unordered_set<HOLVA_SRC_FILE*> files;
-    files.swap(m_sf_wrps);
-    for (HOLVA_SRC_FILE* file : files)
-        delete file;
-    std::unordered_set<HOLVA_ENTITY*> entities;
-    entities.swap(m_ent_wrps);
-    for (HOLVA_ENTITY* entity : entities)
-        delete entity;
+    delete_all(m_sf_wrps);
+    delete_all(m_ent_wrps);
     m_sf_by_db_object.clear();
     m_ent_by_db_object.clear();
     HOLVA_DDM_WRAPPER::m_cleanup_mode = false;
 }
 
-namespace {
-
-template <typename MAP, typename WRAPPER>
-void erase_entries_naming(MAP& map, WRAPPER* wrapper)
-{
-    for (auto it = map.begin(); it != map.end();) {
-        if (it->second == wrapper)
-            it = map.erase(it);
-        else
-            ++it;
-    }
-}
-
-}  // namespace
-
+// In the DDM flow a wrapper is entered under its netlist-layer object, else
+// under its hierarchy-database object; the other database's wrapper thus
+// goes under the null key.
 void HOLVA_DDM_WRAPPER::register_ent_wrp(HOLVA_ENTITY* wrapper)
 {
-    m_Wrps.m_ent_wrps.insert(wrapper);
-    ++m_Wrps.m_ent_total;
-    void* key = m_ddm_flow ? static_cast<void*>(wrapper->get_gtn_entity())
-                           : static_cast<void*>(wrapper->get_hdb_entity());
-    // A newer wrapper of the same object shadows the older one, which stays
-    // in the set and is still deleted by the next cleanup.
-    m_Wrps.m_ent_by_db_object[key] = wrapper;
+    void* db_object = m_ddm_flow ? static_cast<void*>(wrapper->get_gtn_entity())
+                                 : static_cast<void*>(wrapper->get_hdb_entity());
+    enter(m_Wrps.m_ent_wrps, m_Wrps.m_ent_by_db_object, m_Wrps.m_ent_total, wrapper, wrapper->m_registry_key,
+          db_object);
 }
 
 void HOLVA_DDM_WRAPPER::register_sf_wrp(HOLVA_SRC_FILE* wrapper)
 {
-    m_Wrps.m_sf_wrps.insert(wrapper);
-    ++m_Wrps.m_sf_total;
-    void* key = m_ddm_flow ? static_cast<void*>(wrapper->get_gtn_file()) : static_cast<void*>(wrapper->get_hdb_file());
-    m_Wrps.m_sf_by_db_object[key] = wrapper;
+    void* db_object = m_ddm_flow ? static_cast<void*>(wrapper->get_gtn_file())
+                                 : static_cast<void*>(wrapper->get_hdb_file());
+    enter(m_Wrps.m_sf_wrps, m_Wrps.m_sf_by_db_object, m_Wrps.m_sf_total, wrapper, wrapper->m_registry_key,
+          db_object);
 }
 
 void HOLVA_DDM_WRAPPER::unregister_ent_wrp(HOLVA_ENTITY* wrapper)
 {
-    if (m_cleanup_mode)
-        return;
-    if (m_Wrps.m_ent_wrps.erase(wrapper) == 0)
-        return;
-    void* key = m_ddm_flow ? static_cast<void*>(wrapper->get_gtn_entity())
-                           : static_cast<void*>(wrapper->get_hdb_entity());
-    auto& map = m_Wrps.m_ent_by_db_object;
-    auto it = map.find(key);
-    bool mapped_here = it != map.end() && it->second == wrapper;
-    // The key goes whichever wrapper it names: a newer wrapper of the same
-    // object is then no longer found, though it stays alive.
-    if (it != map.end())
-        map.erase(it);
-    // Registered under another flow's key: that entry must not outlive the
-    // wrapper.
-    if (!mapped_here)
-        erase_entries_naming(map, wrapper);
+    if (!m_cleanup_mode)
+        take_out(m_Wrps.m_ent_wrps, m_Wrps.m_ent_by_db_object, wrapper, wrapper->m_registry_key);
 }
 
 void HOLVA_DDM_WRAPPER::unregister_sf_wrp(HOLVA_SRC_FILE* wrapper)
 {
-    if (m_cleanup_mode)
+    if (m_cleanup_mode || !take_out(m_Wrps.m_sf_wrps, m_Wrps.m_sf_by_db_object, wrapper, wrapper->m_registry_key))
         return;
-    if (m_Wrps.m_sf_wrps.erase(wrapper) == 0)
-        return;
-    void* key = m_ddm_flow ? static_cast<void*>(wrapper->get_gtn_file()) : static_cast<void*>(wrapper->get_hdb_file());
-    auto& map = m_Wrps.m_sf_by_db_object;
-    auto it = map.find(key);
-    bool mapped_here = it != map.end() && it->second == wrapper;
-    if (it != map.end())
-        map.erase(it);
-    if (!mapped_here)
-        erase_entries_naming(map, wrapper);
     // Entity wrappers that cached this file would otherwise hand it out
     // after it is gone; the next get_file asks the database again.
     for (HOLVA_ENTITY* entity : m_Wrps.m_ent_wrps)
@@ -208,10 +203,8 @@ void HOLVA_DDM_WRAPPER::init()
 
 // Whatever the new handle names, every wrapper may point into the database
 // it replaces.
-void HOLVA_DDM_WRAPPER::on_ddm_handle_changed(DMS_DDM_HANDLE handle)
+void HOLVA_DDM_WRAPPER::on_ddm_handle_changed(DMS_DDM_HANDLE)
 {
-    DMS_DDM_HANDLE new_handle = handle;
-    static_cast<void>(new_handle);
     m_Wrps.cleanup();
 }
 
@@ -222,23 +215,12 @@ void HOLVA_DDM_WRAPPER::clear_gtn_asgn_cache()
 }
 
 // ---------------------------------------------------------------------------
-// Synthesis as a service
-
-void HOLVA_SYNTH_AS_SERVICE::create()
-{
-    // Every instance ever made stays reachable until the process ends: the
-    // host calls create once, and a second call must not leave a caller of
-    // the first holding a freed object.
-    static std::vector<HOLVA_SYNTH_AS_SERVICE*>* instances = new std::vector<HOLVA_SYNTH_AS_SERVICE*>;
-    m_instance = new HOLVA_SYNTH_AS_SERVICE();
-    instances->push_back(m_instance);
-    HOLVA_DDM_WRAPPER::m_sas_flow = true;
-}
-
-// ---------------------------------------------------------------------------
 // Base wrappers
 
-HOLVA_ENTITY::~HOLVA_ENTITY() = default;
+HOLVA_ENTITY::~HOLVA_ENTITY()
+{
+    HOLVA_DDM_WRAPPER::unregister_ent_wrp(this);
+}
 
 HDB_ENTITY* HOLVA_ENTITY::get_hdb_entity()
 {
@@ -252,7 +234,10 @@ GTN_ENTITY* HOLVA_ENTITY::get_gtn_entity()
 
 void HOLVA_ENTITY::set_elaborator(HOLVA_ELABORATOR*) {}
 
-HOLVA_SRC_FILE::~HOLVA_SRC_FILE() = default;
+HOLVA_SRC_FILE::~HOLVA_SRC_FILE()
+{
+    HOLVA_DDM_WRAPPER::unregister_sf_wrp(this);
+}
 
 FIO_FILE_TYPE HOLVA_SRC_FILE::get_fio_type() const
 {
@@ -297,62 +282,148 @@ GTN_SOURCE_FILE* HOLVA_SRC_FILE::get_gtn_file()
 }
 
 // ---------------------------------------------------------------------------
-// Hierarchy-database entity
+// Wrappers, written once over the database's types. Where the two databases
+// ask for different calls, the operation says both side by side.
+
+namespace {
+
+// True for the hierarchy database's types, false for the netlist layer's.
+template <typename DB_OBJECT>
+constexpr bool ON_HDB = std::is_same<DB_OBJECT, HDB_ENTITY>::value || std::is_same<DB_OBJECT, HDB_SOURCE_FILE>::value;
+
+// A new wrapper of the object; it registers itself.
+template <typename DB_OBJECT>
+auto new_wrapper(DB_OBJECT* object)
+{
+    if constexpr (std::is_same<DB_OBJECT, HDB_ENTITY>::value)
+        return static_cast<HOLVA_ENTITY*>(new HOLVA_HDB_ENTITY(object));
+    else if constexpr (std::is_same<DB_OBJECT, GTN_ENTITY>::value)
+        return static_cast<HOLVA_ENTITY*>(new HOLVA_GTN_ENTITY(object));
+    else if constexpr (ON_HDB<DB_OBJECT>)
+        return static_cast<HOLVA_SRC_FILE*>(new HOLVA_HDB_SRC_FILE(object));
+    else
+        return static_cast<HOLVA_SRC_FILE*>(new HOLVA_GTN_SRC_FILE(object));
+}
+
+}  // namespace
+
+// Units
+
+template <typename SELF, typename DB_ENTITY>
+DB_ENTITY* HOLVA_DB_ENTITY<SELF, DB_ENTITY>::db_entity() const
+{
+    return static_cast<const SELF*>(this)->entity();
+}
+
+// A unit takes only a file of its own database.
+template <typename SELF, typename DB_ENTITY>
+void HOLVA_DB_ENTITY<SELF, DB_ENTITY>::set_source_file(HOLVA_SRC_FILE* file)
+{
+    DB_ENTITY* entity = db_entity();
+    if constexpr (ON_HDB<DB_ENTITY>) {
+        HDB_SOURCE_FILE* hdb_f = file ? file->get_hdb_file() : nullptr;
+        HOLVA_ASSERT(hdb_f);
+        if (entity)
+            entity->set_file(hdb_f);
+    } else {
+        GTN_SOURCE_FILE* gtn_f = file ? file->get_gtn_file() : nullptr;
+        HOLVA_ASSERT(gtn_f);
+        if (entity)
+            entity->set_source_file(gtn_f);
+    }
+    m_src_file = file;
+}
+
+// A DDM unit has no place to keep a location.
+template <typename SELF, typename DB_ENTITY>
+void HOLVA_DB_ENTITY<SELF, DB_ENTITY>::set_location(MSG_LOCATION_SCHEMA* location)
+{
+    if constexpr (ON_HDB<DB_ENTITY>)
+        if (db_entity())
+            db_entity()->set_location(location);
+}
+
+template <typename SELF, typename DB_ENTITY>
+std::string HOLVA_DB_ENTITY<SELF, DB_ENTITY>::get_name()
+{
+    return db_entity() ? db_entity()->get_name() : std::string();
+}
+
+template <typename SELF, typename DB_ENTITY>
+std::string HOLVA_DB_ENTITY<SELF, DB_ENTITY>::get_library()
+{
+    std::string library;
+    if constexpr (ON_HDB<DB_ENTITY>) {
+        if (db_entity())
+            db_entity()->get_library(library);
+    } else if (db_entity()) {
+        library = db_entity()->get_library();
+    }
+    return library;
+}
+
+// The first call wraps the unit's file without asking the registry; a unit
+// without a file caches nothing, so the next call asks the database again.
+template <typename SELF, typename DB_ENTITY>
+HOLVA_SRC_FILE* HOLVA_DB_ENTITY<SELF, DB_ENTITY>::get_file()
+{
+    if (m_src_file != nullptr || db_entity() == nullptr)
+        return m_src_file;
+    auto* file = [this] {
+        if constexpr (ON_HDB<DB_ENTITY>)
+            return db_entity()->get_file();
+        else
+            return db_entity()->get_gtn_source_file();
+    }();
+    if (file != nullptr)
+        m_src_file = new_wrapper(file);
+    return m_src_file;
+}
+
+// The netlist layer keeps the type in a byte of the same numbering.
+template <typename SELF, typename DB_ENTITY>
+HDB_DESIGN_UNIT::TYPE HOLVA_DB_ENTITY<SELF, DB_ENTITY>::get_type()
+{
+    if (db_entity() == nullptr)
+        return HDB_DESIGN_UNIT::TYPE_UNKNOWN;
+    return static_cast<HDB_DESIGN_UNIT::TYPE>(db_entity()->get_type());
+}
+
+template <typename SELF, typename DB_ENTITY>
+const char* HOLVA_DB_ENTITY<SELF, DB_ENTITY>::get_type_string()
+{
+    if constexpr (ON_HDB<DB_ENTITY>)
+        return db_entity() ? db_entity()->get_type_string()
+                           : HDB_DESIGN_UNIT::type_string(HDB_DESIGN_UNIT::TYPE_UNKNOWN);
+    else
+        return GTN_ENTITY::get_entity_type_user_name(db_entity() ? db_entity()->get_gtn_entity_type()
+                                                                 : GTN_ENTITY_TYPE_UNKNOWN);
+}
+
+template <typename SELF, typename DB_ENTITY>
+HDB_ENTITY* HOLVA_DB_ENTITY<SELF, DB_ENTITY>::get_hdb_entity()
+{
+    if constexpr (ON_HDB<DB_ENTITY>)
+        return db_entity();
+    else
+        return nullptr;
+}
+
+template <typename SELF, typename DB_ENTITY>
+GTN_ENTITY* HOLVA_DB_ENTITY<SELF, DB_ENTITY>::get_gtn_entity()
+{
+    if constexpr (ON_HDB<DB_ENTITY>)
+        return nullptr;
+    else
+        return db_entity();
+}
+
+template class HOLVA_DB_ENTITY<HOLVA_HDB_ENTITY, HDB_ENTITY>;
+template class HOLVA_DB_ENTITY<HOLVA_GTN_ENTITY, GTN_ENTITY>;
 
 HOLVA_HDB_ENTITY::HOLVA_HDB_ENTITY(HDB_ENTITY* entity) : m_hdb_entity(entity)
 {
     HOLVA_DDM_WRAPPER::register_ent_wrp(this);
-}
-
-HOLVA_HDB_ENTITY::~HOLVA_HDB_ENTITY()
-{
-    HOLVA_DDM_WRAPPER::unregister_ent_wrp(this);
-}
-
-void HOLVA_HDB_ENTITY::set_source_file(HOLVA_SRC_FILE* file)
-{
-    HDB_SOURCE_FILE* hdb_f = file ? file->get_hdb_file() : nullptr;
-    HOLVA_ASSERT(hdb_f);
-    if (m_hdb_entity)
-        m_hdb_entity->set_file(hdb_f);
-    m_src_file = file;
-}
-
-void HOLVA_HDB_ENTITY::set_location(MSG_LOCATION_SCHEMA* location)
-{
-    if (m_hdb_entity)
-        m_hdb_entity->set_location(location);
-}
-
-std::string HOLVA_HDB_ENTITY::get_name()
-{
-    return m_hdb_entity ? m_hdb_entity->get_name() : std::string();
-}
-
-std::string HOLVA_HDB_ENTITY::get_library()
-{
-    std::string library;
-    if (m_hdb_entity)
-        m_hdb_entity->get_library(library);
-    return library;
-}
-
-HOLVA_SRC_FILE* HOLVA_HDB_ENTITY::get_file()
-{
-    if (m_src_file == nullptr && m_hdb_entity != nullptr)
-        if (HDB_SOURCE_FILE* file = m_hdb_entity->get_file())
-            m_src_file = new HOLVA_HDB_SRC_FILE(file);
-    return m_src_file;
-}
-
-HDB_DESIGN_UNIT::TYPE HOLVA_HDB_ENTITY::get_type()
-{
-    return m_hdb_entity ? m_hdb_entity->get_type() : HDB_DESIGN_UNIT::TYPE_UNKNOWN;
-}
-
-const char* HOLVA_HDB_ENTITY::get_type_string()
-{
-    return m_hdb_entity ? m_hdb_entity->get_type_string() : HDB_DESIGN_UNIT::type_string(HDB_DESIGN_UNIT::TYPE_UNKNOWN);
 }
 
 HOLVA_ELABORATOR* HOLVA_HDB_ENTITY::get_elaborator()
@@ -360,62 +431,9 @@ HOLVA_ELABORATOR* HOLVA_HDB_ENTITY::get_elaborator()
     return m_hdb_entity ? m_hdb_entity->get_elaborator() : nullptr;
 }
 
-HDB_ENTITY* HOLVA_HDB_ENTITY::get_hdb_entity()
-{
-    return m_hdb_entity;
-}
-
-// ---------------------------------------------------------------------------
-// Netlist-entity-layer entity
-
 HOLVA_GTN_ENTITY::HOLVA_GTN_ENTITY(GTN_ENTITY* entity) : m_gtn_entity(entity)
 {
     HOLVA_DDM_WRAPPER::register_ent_wrp(this);
-}
-
-HOLVA_GTN_ENTITY::~HOLVA_GTN_ENTITY()
-{
-    HOLVA_DDM_WRAPPER::unregister_ent_wrp(this);
-}
-
-void HOLVA_GTN_ENTITY::set_source_file(HOLVA_SRC_FILE* file)
-{
-    GTN_SOURCE_FILE* gtn_f = file ? file->get_gtn_file() : nullptr;
-    HOLVA_ASSERT(gtn_f);
-    if (m_gtn_entity)
-        m_gtn_entity->set_source_file(gtn_f);
-    m_src_file = file;
-}
-
-void HOLVA_GTN_ENTITY::set_location(MSG_LOCATION_SCHEMA*) {}
-
-std::string HOLVA_GTN_ENTITY::get_name()
-{
-    return m_gtn_entity ? m_gtn_entity->get_name() : std::string();
-}
-
-std::string HOLVA_GTN_ENTITY::get_library()
-{
-    return m_gtn_entity ? m_gtn_entity->get_library() : std::string();
-}
-
-HOLVA_SRC_FILE* HOLVA_GTN_ENTITY::get_file()
-{
-    if (m_src_file == nullptr && m_gtn_entity != nullptr)
-        if (GTN_SOURCE_FILE* file = m_gtn_entity->get_gtn_source_file())
-            m_src_file = new HOLVA_GTN_SRC_FILE(file);
-    return m_src_file;
-}
-
-HDB_DESIGN_UNIT::TYPE HOLVA_GTN_ENTITY::get_type()
-{
-    return m_gtn_entity ? static_cast<HDB_DESIGN_UNIT::TYPE>(m_gtn_entity->get_type()) : HDB_DESIGN_UNIT::TYPE_UNKNOWN;
-}
-
-const char* HOLVA_GTN_ENTITY::get_type_string()
-{
-    GTN_ENTITY_TYPE_ENUM type = m_gtn_entity ? m_gtn_entity->get_gtn_entity_type() : GTN_ENTITY_TYPE_UNKNOWN;
-    return GTN_ENTITY::get_entity_type_user_name(type);
 }
 
 HOLVA_ELABORATOR* HOLVA_GTN_ENTITY::get_elaborator()
@@ -423,118 +441,269 @@ HOLVA_ELABORATOR* HOLVA_GTN_ENTITY::get_elaborator()
     return m_elaborator;
 }
 
-GTN_ENTITY* HOLVA_GTN_ENTITY::get_gtn_entity()
-{
-    return m_gtn_entity;
-}
-
 void HOLVA_GTN_ENTITY::set_elaborator(HOLVA_ELABORATOR* elaborator)
 {
     m_elaborator = elaborator;
 }
 
-// ---------------------------------------------------------------------------
-// Hierarchy-database source file. A wrapper over no file answers with empty
-// results rather than touching memory it does not have.
+// Source files
+
+template <typename SELF, typename DB_FILE>
+DB_FILE* HOLVA_DB_SRC_FILE<SELF, DB_FILE>::db_file() const
+{
+    return static_cast<const SELF*>(this)->file();
+}
+
+template <typename SELF, typename DB_FILE>
+bool HOLVA_DB_SRC_FILE<SELF, DB_FILE>::get_argument_value(ACF_ARGUMENT_TYPE_ENUM type, std::string& out)
+{
+    if (db_file() == nullptr)
+        return false;
+    if constexpr (ON_HDB<DB_FILE>) {
+        const char* value = nullptr;
+        if (!db_file()->get_argument_value(type, value))
+            return false;
+        out = value ? value : "";
+        return true;
+    } else {
+        boost::optional<std::string> value = db_file()->find_string_argument_value(type);
+        if (value)
+            out = *value;
+        return value.has_value();
+    }
+}
+
+// Setting a DDM file's argument cannot fail.
+template <typename SELF, typename DB_FILE>
+bool HOLVA_DB_SRC_FILE<SELF, DB_FILE>::add_argument(ACF_ARGUMENT_TYPE_ENUM type, const std::string& value)
+{
+    if constexpr (ON_HDB<DB_FILE>) {
+        return db_file() != nullptr && db_file()->add_argument(type, value);
+    } else {
+        if (db_file())
+            db_file()->set_string_argument_value(type, value);
+        return true;
+    }
+}
+
+// The DDM keeps full names only: a file has a full path when it has a name.
+template <typename SELF, typename DB_FILE>
+bool HOLVA_DB_SRC_FILE<SELF, DB_FILE>::get_fullpath(std::string* out)
+{
+    if constexpr (ON_HDB<DB_FILE>) {
+        return db_file() != nullptr && db_file()->get_fullpath(out);
+    } else {
+        std::string name = get_filename();
+        if (out)
+            *out = name;
+        return !name.empty();
+    }
+}
+
+template <typename SELF, typename DB_FILE>
+std::string HOLVA_DB_SRC_FILE<SELF, DB_FILE>::get_filename() const
+{
+    if (db_file() == nullptr)
+        return std::string();
+    if constexpr (ON_HDB<DB_FILE>)
+        return db_file()->get_filename();
+    else
+        return db_file()->get_full_name();
+}
+
+// The DDM keeps full names only: the unmodified name is the full one
+// relative to the project.
+template <typename SELF, typename DB_FILE>
+std::string HOLVA_DB_SRC_FILE<SELF, DB_FILE>::get_unmodified_filename() const
+{
+    if constexpr (ON_HDB<DB_FILE>)
+        return db_file() ? db_file()->get_unmodified_filename() : std::string();
+    else
+        return gen_get_relative_path_if_starts_with_project_dir(get_filename());
+}
+
+// The DDM types its files by file-path type.
+template <typename SELF, typename DB_FILE>
+int HOLVA_DB_SRC_FILE<SELF, DB_FILE>::get_type() const
+{
+    if constexpr (ON_HDB<DB_FILE>)
+        return db_file() ? db_file()->get_type() : HDB_SOURCE_FILE::TYPE_UNKNOWN;
+    else
+        return HDB_SOURCE_FILE::fio_type_to_hdb_type(db_file() ? db_file()->get_type() : FIO_FILE_TYPE_UNKNOWN);
+}
+
+template <typename SELF, typename DB_FILE>
+std::string HOLVA_DB_SRC_FILE<SELF, DB_FILE>::get_library()
+{
+    std::string library;
+    if (db_file() != nullptr) {
+        // The hierarchy database may hold no library at all.
+        if constexpr (ON_HDB<DB_FILE>)
+            library = db_file()->get_library() ? db_file()->get_library() : "";
+        else
+            library = db_file()->get_library();
+    }
+    return library;
+}
+
+template <typename SELF, typename DB_FILE>
+FIO_FILE_TYPE HOLVA_DB_SRC_FILE<SELF, DB_FILE>::fio_type(bool user) const
+{
+    if (db_file() == nullptr)
+        return FIO_FILE_TYPE_UNKNOWN;
+    if constexpr (ON_HDB<DB_FILE>)
+        return user ? db_file()->get_fio_user_type() : db_file()->get_fio_type();
+    else
+        return user ? db_file()->get_fio_user_file_type() : db_file()->get_fio_file_type();
+}
+
+template <typename SELF, typename DB_FILE>
+FIO_FILE_TYPE HOLVA_DB_SRC_FILE<SELF, DB_FILE>::get_fio_type() const
+{
+    return fio_type(false);
+}
+
+template <typename SELF, typename DB_FILE>
+FIO_FILE_TYPE HOLVA_DB_SRC_FILE<SELF, DB_FILE>::get_fio_user_type() const
+{
+    return fio_type(true);
+}
+
+template <typename SELF, typename DB_FILE>
+HOLVA_SRC_FILE_FLAGS HOLVA_DB_SRC_FILE<SELF, DB_FILE>::get_flag() const
+{
+    if (db_file() == nullptr)
+        return HOLVA_SRC_FILE_FLAGS();
+    if constexpr (ON_HDB<DB_FILE>)
+        return db_file()->get_flag();
+    else
+        return HOLVA_SRC_FILE_FLAGS(db_file()->get_flags().get_bits());
+}
+
+template <typename SELF, typename DB_FILE>
+int HOLVA_DB_SRC_FILE<SELF, DB_FILE>::get_analyze_order() const
+{
+    return db_file() ? db_file()->get_analyze_order() : 0;
+}
+
+// The DDM's checksum is the digest the driver recorded.
+template <typename SELF, typename DB_FILE>
+void HOLVA_DB_SRC_FILE<SELF, DB_FILE>::get_md5_digest(std::string* out) const
+{
+    if constexpr (ON_HDB<DB_FILE>) {
+        if (db_file())
+            db_file()->get_md5_digest(out);
+    } else if (out && db_file()) {
+        *out = db_file()->get_checksum();
+    }
+}
+
+template <typename SELF, typename DB_FILE>
+std::string HOLVA_DB_SRC_FILE<SELF, DB_FILE>::get_include_files() const
+{
+    return db_file() ? db_file()->get_include_files() : std::string();
+}
+
+template <typename SELF, typename DB_FILE>
+bool HOLVA_DB_SRC_FILE<SELF, DB_FILE>::test_flag(unsigned char flag)
+{
+    return db_file() != nullptr && db_file()->test_flag(flag);
+}
+
+template <typename SELF, typename DB_FILE>
+void HOLVA_DB_SRC_FILE<SELF, DB_FILE>::clear_flag(unsigned char flag)
+{
+    if (db_file())
+        db_file()->clear_flag(flag);
+}
+
+// Flags come only from a file of the same database.
+template <typename SELF, typename DB_FILE>
+void HOLVA_DB_SRC_FILE<SELF, DB_FILE>::adopt_flags(const HOLVA_SRC_FILE* other)
+{
+    const SELF* same = dynamic_cast<const SELF*>(other);
+    DB_FILE* source = same ? same->file() : nullptr;
+    if constexpr (ON_HDB<DB_FILE>) {
+        HOLVA_ASSERT_TEXT(source, "Invalid other HDB_SRC_FILE object to adopt flags!");
+        if (db_file())
+            db_file()->adopt_flag(source);
+    } else {
+        HOLVA_ASSERT_TEXT(source, "Invalid other GTN_SOURCE_FILE object to adopt flags!");
+        if (db_file())
+            db_file()->adopt_flags(source);
+    }
+}
+
+template <typename SELF, typename DB_FILE>
+void HOLVA_DB_SRC_FILE<SELF, DB_FILE>::set_flag(unsigned char flag)
+{
+    if (db_file())
+        db_file()->set_flag(flag);
+}
+
+template <typename SELF, typename DB_FILE>
+void HOLVA_DB_SRC_FILE<SELF, DB_FILE>::set_zmpp_core_id(const unsigned int& id)
+{
+    if (db_file())
+        db_file()->set_zmpp_core_id(id);
+}
+
+template <typename SELF, typename DB_FILE>
+void HOLVA_DB_SRC_FILE<SELF, DB_FILE>::set_zmpp_source_core_ids(const std::vector<unsigned int>& ids)
+{
+    if (db_file())
+        db_file()->set_zmpp_source_core_ids(ids);
+}
+
+template <typename SELF, typename DB_FILE>
+void HOLVA_DB_SRC_FILE<SELF, DB_FILE>::set_fio_user_type(FIO_FILE_TYPE type)
+{
+    if (db_file() == nullptr)
+        return;
+    if constexpr (ON_HDB<DB_FILE>)
+        db_file()->set_fio_user_type(type);
+    else
+        db_file()->set_fio_user_file_type(type);
+}
+
+template <typename SELF, typename DB_FILE>
+void HOLVA_DB_SRC_FILE<SELF, DB_FILE>::set_analyze_order(int order)
+{
+    if (db_file())
+        db_file()->set_analyze_order(order);
+}
+
+template <typename SELF, typename DB_FILE>
+bool HOLVA_DB_SRC_FILE<SELF, DB_FILE>::is_compiler_file()
+{
+    return test_flag(HDB_SOURCE_FILE::FLAG_COMPILER_GENERATED) || test_flag(HDB_SOURCE_FILE::FLAG_TOOL_INTERNAL);
+}
+
+template <typename SELF, typename DB_FILE>
+bool HOLVA_DB_SRC_FILE<SELF, DB_FILE>::is_ip_generated_file()
+{
+    return test_flag(HDB_SOURCE_FILE::FLAG_IP_GENERATED);
+}
+
+template <typename SELF, typename DB_FILE>
+bool HOLVA_DB_SRC_FILE<SELF, DB_FILE>::is_encrypted_file()
+{
+    return test_flag(HDB_SOURCE_FILE::FLAG_ENCRYPTED) || test_flag(HDB_SOURCE_FILE::FLAG_PARTLY_ENCRYPTED);
+}
+
+template <typename SELF, typename DB_FILE>
+void HOLVA_DB_SRC_FILE<SELF, DB_FILE>::set_include_files(const std::string& files)
+{
+    if (db_file())
+        db_file()->set_include_files(files);
+}
+
+template class HOLVA_DB_SRC_FILE<HOLVA_HDB_SRC_FILE, HDB_SOURCE_FILE>;
+template class HOLVA_DB_SRC_FILE<HOLVA_GTN_SRC_FILE, GTN_SOURCE_FILE>;
 
 HOLVA_HDB_SRC_FILE::HOLVA_HDB_SRC_FILE(HDB_SOURCE_FILE* file) : m_hdb_file(file)
 {
     HOLVA_DDM_WRAPPER::register_sf_wrp(this);
-}
-
-HOLVA_HDB_SRC_FILE::~HOLVA_HDB_SRC_FILE()
-{
-    HOLVA_DDM_WRAPPER::unregister_sf_wrp(this);
-}
-
-bool HOLVA_HDB_SRC_FILE::get_argument_value(ACF_ARGUMENT_TYPE_ENUM type, std::string& out)
-{
-    const char* value = nullptr;
-    if (m_hdb_file == nullptr || !m_hdb_file->get_argument_value(type, value))
-        return false;
-    out = value ? value : "";
-    return true;
-}
-
-bool HOLVA_HDB_SRC_FILE::add_argument(ACF_ARGUMENT_TYPE_ENUM type, const std::string& value)
-{
-    return m_hdb_file != nullptr && m_hdb_file->add_argument(type, value);
-}
-
-bool HOLVA_HDB_SRC_FILE::get_fullpath(std::string* out)
-{
-    return m_hdb_file != nullptr && m_hdb_file->get_fullpath(out);
-}
-
-std::string HOLVA_HDB_SRC_FILE::get_filename() const
-{
-    return m_hdb_file ? m_hdb_file->get_filename() : std::string();
-}
-
-std::string HOLVA_HDB_SRC_FILE::get_unmodified_filename() const
-{
-    return m_hdb_file ? m_hdb_file->get_unmodified_filename() : std::string();
-}
-
-int HOLVA_HDB_SRC_FILE::get_type() const
-{
-    return m_hdb_file ? m_hdb_file->get_type() : HDB_SOURCE_FILE::TYPE_UNKNOWN;
-}
-
-std::string HOLVA_HDB_SRC_FILE::get_library()
-{
-    const char* library = m_hdb_file ? m_hdb_file->get_library() : nullptr;
-    return library ? library : "";
-}
-
-FIO_FILE_TYPE HOLVA_HDB_SRC_FILE::get_fio_type() const
-{
-    return m_hdb_file ? m_hdb_file->get_fio_type() : FIO_FILE_TYPE_UNKNOWN;
-}
-
-FIO_FILE_TYPE HOLVA_HDB_SRC_FILE::get_fio_user_type() const
-{
-    return m_hdb_file ? m_hdb_file->get_fio_user_type() : FIO_FILE_TYPE_UNKNOWN;
-}
-
-HOLVA_SRC_FILE_FLAGS HOLVA_HDB_SRC_FILE::get_flag() const
-{
-    return m_hdb_file ? m_hdb_file->get_flag() : HOLVA_SRC_FILE_FLAGS();
-}
-
-int HOLVA_HDB_SRC_FILE::get_analyze_order() const
-{
-    return m_hdb_file ? m_hdb_file->get_analyze_order() : 0;
-}
-
-void HOLVA_HDB_SRC_FILE::get_md5_digest(std::string* out) const
-{
-    if (m_hdb_file)
-        m_hdb_file->get_md5_digest(out);
-}
-
-std::string HOLVA_HDB_SRC_FILE::get_include_files() const
-{
-    return m_hdb_file ? m_hdb_file->get_include_files() : std::string();
-}
-
-bool HOLVA_HDB_SRC_FILE::test_flag(unsigned char flag)
-{
-    return m_hdb_file != nullptr && m_hdb_file->test_flag(flag);
-}
-
-void HOLVA_HDB_SRC_FILE::clear_flag(unsigned char flag)
-{
-    if (m_hdb_file)
-        m_hdb_file->clear_flag(flag);
-}
-
-void HOLVA_HDB_SRC_FILE::adopt_flags(const HOLVA_SRC_FILE* other)
-{
-    const HOLVA_HDB_SRC_FILE* hdb_other = dynamic_cast<const HOLVA_HDB_SRC_FILE*>(other);
-    HOLVA_ASSERT_TEXT(hdb_other && hdb_other->get_hdb_file(), "Invalid other HDB_SRC_FILE object to adopt flags!");
-    if (m_hdb_file)
-        m_hdb_file->adopt_flag(hdb_other->get_hdb_file());
 }
 
 void HOLVA_HDB_SRC_FILE::set_library(const char* library)
@@ -543,221 +712,14 @@ void HOLVA_HDB_SRC_FILE::set_library(const char* library)
         m_hdb_file->set_library(library);
 }
 
-void HOLVA_HDB_SRC_FILE::set_flag(unsigned char flag)
-{
-    if (m_hdb_file)
-        m_hdb_file->set_flag(flag);
-}
-
-void HOLVA_HDB_SRC_FILE::set_zmpp_core_id(const unsigned int& id)
-{
-    if (m_hdb_file)
-        m_hdb_file->set_zmpp_core_id(id);
-}
-
-void HOLVA_HDB_SRC_FILE::set_zmpp_source_core_ids(const std::vector<unsigned int>& ids)
-{
-    if (m_hdb_file)
-        m_hdb_file->set_zmpp_source_core_ids(ids);
-}
-
-void HOLVA_HDB_SRC_FILE::set_fio_user_type(FIO_FILE_TYPE type)
-{
-    if (m_hdb_file)
-        m_hdb_file->set_fio_user_type(type);
-}
-
-void HOLVA_HDB_SRC_FILE::set_analyze_order(int order)
-{
-    if (m_hdb_file)
-        m_hdb_file->set_analyze_order(order);
-}
-
-bool HOLVA_HDB_SRC_FILE::is_compiler_file()
-{
-    return test_flag(12) || test_flag(5);
-}
-
-bool HOLVA_HDB_SRC_FILE::is_ip_generated_file()
-{
-    return test_flag(18);
-}
-
-bool HOLVA_HDB_SRC_FILE::is_encrypted_file()
-{
-    return test_flag(8) || test_flag(13);
-}
-
-void HOLVA_HDB_SRC_FILE::set_include_files(const std::string& files)
-{
-    if (m_hdb_file)
-        m_hdb_file->set_include_files(files);
-}
-
 HDB_SOURCE_FILE* HOLVA_HDB_SRC_FILE::get_hdb_file()
 {
     return m_hdb_file;
 }
 
-// ---------------------------------------------------------------------------
-// Netlist-entity-layer source file
-
 HOLVA_GTN_SRC_FILE::HOLVA_GTN_SRC_FILE(GTN_SOURCE_FILE* file) : m_gtn_file(file)
 {
     HOLVA_DDM_WRAPPER::register_sf_wrp(this);
-}
-
-HOLVA_GTN_SRC_FILE::~HOLVA_GTN_SRC_FILE()
-{
-    HOLVA_DDM_WRAPPER::unregister_sf_wrp(this);
-}
-
-bool HOLVA_GTN_SRC_FILE::get_argument_value(ACF_ARGUMENT_TYPE_ENUM type, std::string& out)
-{
-    if (m_gtn_file == nullptr)
-        return false;
-    boost::optional<std::string> value = m_gtn_file->find_string_argument_value(type);
-    if (!value)
-        return false;
-    out = *value;
-    return true;
-}
-
-bool HOLVA_GTN_SRC_FILE::add_argument(ACF_ARGUMENT_TYPE_ENUM type, const std::string& value)
-{
-    if (m_gtn_file)
-        m_gtn_file->set_string_argument_value(type, value);
-    return true;
-}
-
-bool HOLVA_GTN_SRC_FILE::get_fullpath(std::string* out)
-{
-    std::string name = get_filename();
-    if (out)
-        *out = name;
-    return !name.empty();
-}
-
-std::string HOLVA_GTN_SRC_FILE::get_filename() const
-{
-    return m_gtn_file ? m_gtn_file->get_full_name() : std::string();
-}
-
-std::string HOLVA_GTN_SRC_FILE::get_unmodified_filename() const
-{
-    return gen_get_relative_path_if_starts_with_project_dir(get_filename());
-}
-
-int HOLVA_GTN_SRC_FILE::get_type() const
-{
-    FIO_FILE_TYPE type = m_gtn_file ? m_gtn_file->get_type() : FIO_FILE_TYPE_UNKNOWN;
-    return HDB_SOURCE_FILE::fio_type_to_hdb_type(type);
-}
-
-std::string HOLVA_GTN_SRC_FILE::get_library()
-{
-    return m_gtn_file ? m_gtn_file->get_library() : std::string();
-}
-
-FIO_FILE_TYPE HOLVA_GTN_SRC_FILE::get_fio_type() const
-{
-    return m_gtn_file ? m_gtn_file->get_fio_file_type() : FIO_FILE_TYPE_UNKNOWN;
-}
-
-FIO_FILE_TYPE HOLVA_GTN_SRC_FILE::get_fio_user_type() const
-{
-    return m_gtn_file ? m_gtn_file->get_fio_user_file_type() : FIO_FILE_TYPE_UNKNOWN;
-}
-
-HOLVA_SRC_FILE_FLAGS HOLVA_GTN_SRC_FILE::get_flag() const
-{
-    return m_gtn_file ? HOLVA_SRC_FILE_FLAGS(m_gtn_file->get_flags().get_bits()) : HOLVA_SRC_FILE_FLAGS();
-}
-
-int HOLVA_GTN_SRC_FILE::get_analyze_order() const
-{
-    return m_gtn_file ? m_gtn_file->get_analyze_order() : 0;
-}
-
-void HOLVA_GTN_SRC_FILE::get_md5_digest(std::string* out) const
-{
-    if (out && m_gtn_file)
-        *out = m_gtn_file->get_checksum();
-}
-
-std::string HOLVA_GTN_SRC_FILE::get_include_files() const
-{
-    return m_gtn_file ? m_gtn_file->get_include_files() : std::string();
-}
-
-bool HOLVA_GTN_SRC_FILE::test_flag(unsigned char flag)
-{
-    return m_gtn_file != nullptr && m_gtn_file->test_flag(flag);
-}
-
-void HOLVA_GTN_SRC_FILE::clear_flag(unsigned char flag)
-{
-    if (m_gtn_file)
-        m_gtn_file->clear_flag(flag);
-}
-
-void HOLVA_GTN_SRC_FILE::adopt_flags(const HOLVA_SRC_FILE* other)
-{
-    const HOLVA_GTN_SRC_FILE* gtn_other = dynamic_cast<const HOLVA_GTN_SRC_FILE*>(other);
-    HOLVA_ASSERT_TEXT(gtn_other && gtn_other->get_gtn_file(), "Invalid other GTN_SOURCE_FILE object to adopt flags!");
-    if (m_gtn_file)
-        m_gtn_file->adopt_flags(gtn_other->get_gtn_file());
-}
-
-void HOLVA_GTN_SRC_FILE::set_flag(unsigned char flag)
-{
-    if (m_gtn_file)
-        m_gtn_file->set_flag(flag);
-}
-
-void HOLVA_GTN_SRC_FILE::set_zmpp_core_id(const unsigned int& id)
-{
-    if (m_gtn_file)
-        m_gtn_file->set_zmpp_core_id(id);
-}
-
-void HOLVA_GTN_SRC_FILE::set_zmpp_source_core_ids(const std::vector<unsigned int>& ids)
-{
-    if (m_gtn_file)
-        m_gtn_file->set_zmpp_source_core_ids(ids);
-}
-
-void HOLVA_GTN_SRC_FILE::set_fio_user_type(FIO_FILE_TYPE type)
-{
-    if (m_gtn_file)
-        m_gtn_file->set_fio_user_file_type(type);
-}
-
-void HOLVA_GTN_SRC_FILE::set_analyze_order(int order)
-{
-    if (m_gtn_file)
-        m_gtn_file->set_analyze_order(order);
-}
-
-bool HOLVA_GTN_SRC_FILE::is_compiler_file()
-{
-    return test_flag(12) || test_flag(5);
-}
-
-bool HOLVA_GTN_SRC_FILE::is_ip_generated_file()
-{
-    return test_flag(18);
-}
-
-bool HOLVA_GTN_SRC_FILE::is_encrypted_file()
-{
-    return test_flag(8) || test_flag(13);
-}
-
-void HOLVA_GTN_SRC_FILE::set_include_files(const std::string& files)
-{
-    if (m_gtn_file)
-        m_gtn_file->set_include_files(files);
 }
 
 GTN_SOURCE_FILE* HOLVA_GTN_SRC_FILE::get_gtn_file()
@@ -770,33 +732,16 @@ GTN_SOURCE_FILE* HOLVA_GTN_SRC_FILE::get_gtn_file()
 
 namespace {
 
-// An existing wrapper of the object, else a new one (which registers itself).
-HOLVA_ENTITY* wrap(HDB_ENTITY* entity)
+// The wrapper registered for the object, else a new one.
+template <typename DB_OBJECT>
+auto wrap(DB_OBJECT* object) -> decltype(new_wrapper(object))
 {
-    if (HOLVA_ENTITY* found = HOLVA_DDM_WRAPPER::find_base_ent_wrp(entity))
-        return found;
-    return new HOLVA_HDB_ENTITY(entity);
-}
-
-HOLVA_ENTITY* wrap(GTN_ENTITY* entity)
-{
-    if (HOLVA_ENTITY* found = HOLVA_DDM_WRAPPER::find_base_ent_wrp(entity))
-        return found;
-    return new HOLVA_GTN_ENTITY(entity);
-}
-
-HOLVA_SRC_FILE* wrap(HDB_SOURCE_FILE* file)
-{
-    if (HOLVA_SRC_FILE* found = HOLVA_DDM_WRAPPER::find_base_sf_wrp(file))
-        return found;
-    return new HOLVA_HDB_SRC_FILE(file);
-}
-
-HOLVA_SRC_FILE* wrap(GTN_SOURCE_FILE* file)
-{
-    if (HOLVA_SRC_FILE* found = HOLVA_DDM_WRAPPER::find_base_sf_wrp(file))
-        return found;
-    return new HOLVA_GTN_SRC_FILE(file);
+    decltype(new_wrapper(object)) found;
+    if constexpr (std::is_same<decltype(found), HOLVA_ENTITY*>::value)
+        found = HOLVA_DDM_WRAPPER::find_base_ent_wrp(object);
+    else
+        found = HOLVA_DDM_WRAPPER::find_base_sf_wrp(object);
+    return found ? found : new_wrapper(object);
 }
 
 HDB_NAMESPACE* facade_namespace()
@@ -817,6 +762,14 @@ void append_unless_settings_file(std::vector<HOLVA_SRC_FILE*>& out, HOLVA_SRC_FI
 {
     if (!is_ksf_file(file->get_filename()))
         out.push_back(file);
+}
+
+// Wraps each object in the order the database yields it.
+template <typename WRAPPER, typename RANGE>
+void append_wrapped(std::vector<WRAPPER*>& out, const RANGE& objects)
+{
+    for (auto* object : objects)
+        append_unless_settings_file(out, wrap(object));
 }
 
 }  // namespace
@@ -841,45 +794,33 @@ HOLVA_ENTITY* HOLVA_DDM_WRAPPER::get_entity(const std::string& name, const std::
 std::vector<HOLVA_ENTITY*> HOLVA_DDM_WRAPPER::get_all_entities(HDB_NAMESPACE* ns, bool unique)
 {
     std::vector<HOLVA_ENTITY*> result;
-    if (m_ddm_flow) {
-        DDM_DB* db = get_ddm_db();
-        if (unique) {
-            for (GTN_ENTITY* entity : GTN_ENTITY_MANAGER::get().get_unique_entities(db))
-                append_unless_settings_file(result, wrap(entity));
-        } else {
-            for (GTN_ENTITY* entity : GTN_ENTITY_MANAGER::get().iter_entities(db))
-                append_unless_settings_file(result, wrap(entity));
-        }
-        return result;
+    if (!m_ddm_flow) {
+        if (ns != nullptr)
+            append_wrapped(result, boost::make_iterator_range(ns->begin_entity(), ns->end_entity()));
+    } else if (unique) {
+        append_wrapped(result, GTN_ENTITY_MANAGER::get().get_unique_entities(get_ddm_db()));
+    } else {
+        append_wrapped(result, GTN_ENTITY_MANAGER::get().iter_entities(get_ddm_db()));
     }
-    if (ns == nullptr)
-        return result;
-    for (auto it = ns->begin_entity(), end = ns->end_entity(); it != end; ++it)
-        append_unless_settings_file(result, wrap(*it));
     return result;
 }
 
 std::vector<HOLVA_SRC_FILE*> HOLVA_DDM_WRAPPER::get_all_source_files(HDB_NAMESPACE* ns, bool unique)
 {
     std::vector<HOLVA_SRC_FILE*> result;
-    if (m_ddm_flow) {
-        DMS_DESIGN_HANDLE dms_design = m_dms_design;
-        if (!dms_design.ddm_db_available())
-            return result;
-        DDM_DB* db = get_ddm_db();
-        if (unique) {
-            for (GTN_SOURCE_FILE* file : GTN_SOURCE_FILE_MANAGER::get().get_unique_source_files(db))
-                append_unless_settings_file(result, wrap(file));
-        } else {
-            for (GTN_SOURCE_FILE* file : GTN_SOURCE_FILE_MANAGER::get().iter_source_files(db))
-                append_unless_settings_file(result, wrap(file));
-        }
+    if (!m_ddm_flow) {
+        if (ns != nullptr)
+            append_wrapped(result, boost::make_iterator_range(ns->begin_source_file(), ns->end_source_file()));
         return result;
     }
-    if (ns == nullptr)
+    // Before the design has a DDM database there is nothing to list.
+    DMS_DESIGN_HANDLE dms_design = m_dms_design;
+    if (!dms_design.ddm_db_available())
         return result;
-    for (auto it = ns->begin_source_file(), end = ns->end_source_file(); it != end; ++it)
-        append_unless_settings_file(result, wrap(*it));
+    if (unique)
+        append_wrapped(result, GTN_SOURCE_FILE_MANAGER::get().get_unique_source_files(get_ddm_db()));
+    else
+        append_wrapped(result, GTN_SOURCE_FILE_MANAGER::get().iter_source_files(get_ddm_db()));
     return result;
 }
 
@@ -935,10 +876,10 @@ HOLVA_SRC_FILE* HOLVA_DDM_WRAPPER::create_and_add_source_file(
         if (file == nullptr)
             return nullptr;
         file->set_flags(GTN_SOURCE_FILE::FLAGS(flags.get_bits()));
-        return new HOLVA_GTN_SRC_FILE(file);
+        return new_wrapper(file);
     }
     HDB_SOURCE_FILE* file = ns ? ns->create_source_file(path, type, unmodified_name, library, owner, flags) : nullptr;
-    return file ? new HOLVA_HDB_SRC_FILE(file) : nullptr;
+    return file ? new_wrapper(file) : nullptr;
 }
 
 HOLVA_SRC_FILE* HOLVA_DDM_WRAPPER::create_and_add_source_file(HDB_NAMESPACE* ns, const char* file_name,
@@ -948,7 +889,7 @@ HOLVA_SRC_FILE* HOLVA_DDM_WRAPPER::create_and_add_source_file(HDB_NAMESPACE* ns,
         HDB_SOURCE_FILE* file = ns ? ns->create_source_file(file_name, type) : nullptr;
         if (file == nullptr)
             return nullptr;
-        HOLVA_SRC_FILE* wrapper = new HOLVA_HDB_SRC_FILE(file);
+        HOLVA_SRC_FILE* wrapper = new_wrapper(file);
         if (library != nullptr)
             wrapper->set_library(library);
         return wrapper;
@@ -956,7 +897,7 @@ HOLVA_SRC_FILE* HOLVA_DDM_WRAPPER::create_and_add_source_file(HDB_NAMESPACE* ns,
     FIO_FILE_TYPE fio_type = HDB_SOURCE_FILE::hdb_type_to_fio_type(type);
     GTN_SOURCE_FILE* file = GTN_SOURCE_FILE_MANAGER::get().find_or_create(
         get_ddm_db(), fio_type, file_name ? file_name : "", library ? library : "", "");
-    return file ? new HOLVA_GTN_SRC_FILE(file) : nullptr;
+    return file ? new_wrapper(file) : nullptr;
 }
 
 HDB_SOURCE_COMPONENT* HOLVA_DDM_WRAPPER::get_src_component_from_entity_name(const std::string& name,
@@ -988,7 +929,7 @@ HDB_OPTION* find_hdb_option(ACF_SECTION_TYPE_ENUM section, ACF_VARIABLE_TYPE_ENU
     if (section == ACF_SECTION_GLOBAL)
         return root->get_option(variable, "");
     HDB_SECTION* found = HDB_SECTION::find_section(root, section, "");
-    return found ? HDB_OPTION::get_option(found, variable, true, 4) : nullptr;
+    return found ? HDB_OPTION::get_option(found, variable, true, HDB_OPTION::PROCESSING_LEGAL_VALUES_ONLY) : nullptr;
 }
 
 std::string statement_origin(const GTN_CONSTRAINT_STMT* stmt)
@@ -998,18 +939,41 @@ std::string statement_origin(const GTN_CONSTRAINT_STMT* stmt)
     return stmt->get_file_name() + ":" + std::to_string(stmt->get_file_lineno());
 }
 
-// The entity section (39) of the unit's component; null when either is
-// missing.
+// The entity section of the unit's component; null when either is missing.
 HDB_SECTION* entity_section(const std::string& name, bool case_sensitive, HDB_NAMESPACE* ns,
                             HDB_SOURCE_COMPONENT* (*component_of)(const std::string&, bool, HDB_NAMESPACE*))
 {
     HDB_SOURCE_COMPONENT* component = component_of(name, case_sensitive, ns);
-    return HDB_SECTION::find_section(component, static_cast<ACF_SECTION_TYPE_ENUM>(39), "");
+    return HDB_SECTION::find_section(component, ACF_SECTION_ENTITY, "");
+}
+
+// The typed value of the global assignment in force, else the caller's
+// default. The DDM's assignment record and the HDB's option answer the same
+// typed reads, so one reader serves both roads.
+template <typename VALUE, typename READ>
+VALUE global_value(ACF_VARIABLE_TYPE_ENUM variable, VALUE default_value, ACF_SECTION_TYPE_ENUM section, READ read)
+{
+    if (HOLVA_DDM_WRAPPER::is_ddm_flow()) {
+        auto info = gtn_get_global_asgn_info(HOLVA_DDM_WRAPPER::get_ddm_db(), variable);
+        return info ? read(*info) : default_value;
+    }
+    HDB_OPTION* option = find_hdb_option(section, variable);
+    return option ? read(*option) : default_value;
 }
 
 bool debug_enabled(int level)
 {
     return msg_initialized() && MSG_D::debug_messages_enabled("HOLVA", level);
+}
+
+// A "set_global_assignment" statement of the variable, not yet applied.
+GTN_CONSTRAINT_STMT* new_global_statement(DDM_DB* db, ACF_VARIABLE_TYPE_ENUM variable)
+{
+    GTN_CONSTRAINT_STMT* stmt =
+        GTN_CONSTRAINT_STMT_MANAGER::get().create(db, "set_global_assignment", std::string(), 0);
+    HOLVA_ASSERT(stmt);
+    stmt->add_string_arg("-name", acf_get_variable_user_name(variable));
+    return stmt;
 }
 
 void apply_one(DDM_DB* db, GTN_CONSTRAINT_STMT* stmt)
@@ -1023,46 +987,27 @@ void apply_one(DDM_DB* db, GTN_CONSTRAINT_STMT* stmt)
 bool HOLVA_DDM_WRAPPER::get_global_bool_assignment(ACF_VARIABLE_TYPE_ENUM variable, bool default_value,
                                                    ACF_SECTION_TYPE_ENUM section)
 {
-    if (m_ddm_flow) {
-        auto info = gtn_get_global_asgn_info(get_ddm_db(), variable);
-        return info ? info->get_bool_value() : default_value;
-    }
-    HDB_OPTION* option = find_hdb_option(section, variable);
-    return option ? option->get_bool_value() : default_value;
+    return global_value(variable, default_value, section, [](const auto& found) { return found.get_bool_value(); });
 }
 
 int HOLVA_DDM_WRAPPER::get_global_int_assignment(ACF_VARIABLE_TYPE_ENUM variable, int default_value,
                                                  ACF_SECTION_TYPE_ENUM section)
 {
-    if (m_ddm_flow) {
-        auto info = gtn_get_global_asgn_info(get_ddm_db(), variable);
-        return info ? info->get_int_value() : default_value;
-    }
-    HDB_OPTION* option = find_hdb_option(section, variable);
-    return option ? option->get_int_value() : default_value;
+    return global_value(variable, default_value, section, [](const auto& found) { return found.get_int_value(); });
 }
 
 ACF_ENUM_VALUE_ENUM HOLVA_DDM_WRAPPER::get_global_enum_assignment(ACF_VARIABLE_TYPE_ENUM variable,
                                                                   ACF_ENUM_VALUE_ENUM default_value,
                                                                   ACF_SECTION_TYPE_ENUM section)
 {
-    if (m_ddm_flow) {
-        auto info = gtn_get_global_asgn_info(get_ddm_db(), variable);
-        return info ? info->get_enum_value() : default_value;
-    }
-    HDB_OPTION* option = find_hdb_option(section, variable);
-    return option ? option->get_enum_value() : default_value;
+    return global_value(variable, default_value, section, [](const auto& found) { return found.get_enum_value(); });
 }
 
 std::string HOLVA_DDM_WRAPPER::get_global_string_assignment(ACF_VARIABLE_TYPE_ENUM variable,
                                                             std::string default_value, ACF_SECTION_TYPE_ENUM section)
 {
-    if (m_ddm_flow) {
-        auto info = gtn_get_global_asgn_info(get_ddm_db(), variable);
-        return info ? info->get_string_value() : default_value;
-    }
-    HDB_OPTION* option = find_hdb_option(section, variable);
-    return option ? option->get_string_value() : default_value;
+    return global_value(variable, default_value, section,
+                        [](const auto& found) { return found.get_string_value(); });
 }
 
 std::string HOLVA_DDM_WRAPPER::get_global_assignment_as_string(ACF_VARIABLE_TYPE_ENUM variable,
@@ -1074,7 +1019,7 @@ std::string HOLVA_DDM_WRAPPER::get_global_assignment_as_string(ACF_VARIABLE_TYPE
     auto info = gtn_get_global_asgn_info(get_ddm_db(), variable);
     if (!info)
         return default_value;
-    GTN_CONSTRAINT_ARG* value = info->get_cached_arg(0);
+    GTN_CONSTRAINT_ARG* value = info->get_cached_arg(GTN_ASGN_CACHE::ASGN_INFO::CACHED_ARG_VALUE);
     return value ? value->get_value_as_string() : std::string();
 }
 
@@ -1117,14 +1062,14 @@ bool HOLVA_DDM_WRAPPER::is_global_assignment_default_value(ACF_VARIABLE_TYPE_ENU
             return true;
         GTN_CONSTRAINT_STMT* stmt = info->m_stmt;
         HOLVA_ASSERT(stmt);
-        return stmt->test_flag(9);
+        return stmt->test_flag(GTN_CONSTRAINT_STMT::FLAG_DEFAULT_VALUE);
     }
     HDB_OPTION* option = find_hdb_option(section, variable);
     if (option == nullptr)
         return true;
     // An option set without an assignment was set on purpose by the driver.
     HDB_ASSIGNMENT* assignment = option->get_assignment();
-    return assignment != nullptr && assignment->test_flag(9, nullptr);
+    return assignment != nullptr && assignment->test_flag(HDB_ASSIGNMENT::FLAG_DEFAULT_VALUE, nullptr);
 }
 
 const std::vector<GTN_ASGN_CACHE::ASGN_INFO>& HOLVA_DDM_WRAPPER::get_asgn_infos_for_entity_assignment(
@@ -1202,10 +1147,7 @@ void HOLVA_DDM_WRAPPER::add_global_bool_assignment_with_properties(
 {
     HOLVA_ASSERT(HOLVA_DDM_WRAPPER::is_ddm_flow());
     DDM_DB* db = get_ddm_db();
-    GTN_CONSTRAINT_STMT* stmt =
-        GTN_CONSTRAINT_STMT_MANAGER::get().create(db, "set_global_assignment", std::string(), 0);
-    HOLVA_ASSERT(stmt);
-    stmt->add_string_arg("-name", acf_get_variable_user_name(variable));
+    GTN_CONSTRAINT_STMT* stmt = new_global_statement(db, variable);
     stmt->add_bool_arg("value", value);
     for (const auto& property : properties)
         stmt->set_property(property.first, DDM_PROPERTY_VALUE(property.second));
@@ -1220,15 +1162,12 @@ void HOLVA_DDM_WRAPPER::add_global_string_assignment_with_arguments(ACF_VARIABLE
 {
     HOLVA_ASSERT(HOLVA_DDM_WRAPPER::is_ddm_flow());
     DDM_DB* db = get_ddm_db();
-    GTN_CONSTRAINT_STMT* stmt =
-        GTN_CONSTRAINT_STMT_MANAGER::get().create(db, "set_global_assignment", std::string(), 0);
-    HOLVA_ASSERT(stmt);
-    stmt->add_string_arg("-name", acf_get_variable_user_name(variable));
+    GTN_CONSTRAINT_STMT* stmt = new_global_statement(db, variable);
     stmt->add_string_arg("value", value);
     for (const auto& argument : arguments)
         stmt->add_string_arg(argument.first, argument.second);
     if (mark)
-        stmt->set_flag(5);
+        stmt->set_flag(GTN_CONSTRAINT_STMT::FLAG_GENERATED);
     if (apply)
         apply_one(db, stmt);
 }
@@ -1253,7 +1192,7 @@ void HOLVA_DDM_WRAPPER::modify_existing_string_assignment_with_arguments(
 void HOLVA_DDM_WRAPPER::create_new_assignment(CDB_SNAW::TARGET target, ACF_SECTION_TYPE_ENUM section,
                                               ACF_VARIABLE_TYPE_ENUM variable, std::string value, bool apply)
 {
-    std::string short_hpath = CDB_SNAW::get_short_hpath(target, 0);
+    std::string short_hpath = CDB_SNAW::get_short_hpath(target, HDB_INSTANCE_NAME::HPATH_FORMAT_STORED);
     if (CDB_SNAW::is_ddm()) {
         DDM_MODULE* module = CDB_SNAW::get_ddm_module(target);
         DDM_INSTANCE* instance = CDB_SNAW::get_ddm_instance(target);
@@ -1284,29 +1223,23 @@ void HOLVA_DDM_WRAPPER::create_new_assignment(CDB_SNAW::TARGET target, ACF_SECTI
                 msg_local_vdebug_no_checking_impl("HOLVA", 2, text.c_str());
             }
         }
-        asgn->set_flag(5);
+        asgn->set_flag(GTN_CONSTRAINT_STMT::FLAG_GENERATED);
         if (apply)
             apply_one(ddm_db, asgn);
     } else {
         HDB_INSTANCE_NAME* iname = CDB_SNAW::get_hdb_name(target);
-        HDB_CREATE_ASGN_INFO info;
-        info.m_section = section;
-        info.m_variable = variable;
-        info.m_value = value;
-        info.m_source = iname;
-        info.m_target = short_hpath;
+        // Made by code: no origin.
+        HDB_CREATE_ASGN_INFO info{section, variable, value, iname, short_hpath, std::string()};
         HDB_NAMESPACE* ns = iname ? iname->get_namespace() : nullptr;
         HDB_INSTANCE_NAME* root = ns ? ns->get_root() : nullptr;
         HDB_SOURCE_COMPONENT* component = root ? root->get_source_component() : nullptr;
         HDB_ASSIGNMENT* asgn = component ? component->create_assignment(info) : nullptr;
         HOLVA_ASSERT(asgn != nullptr);
-        asgn->set_flag(5, nullptr);
+        asgn->set_flag(HDB_ASSIGNMENT::FLAG_GENERATED, nullptr);
         if (apply) {
             HDB_OPTION* generated_option = asgn->create_option(iname);
             // The assignment stands without its option; the run goes on.
-            if (generated_option == nullptr)
-                MSG_INTERNAL_ERROR::report_recoverable("generated_option != nullptr", "HOLVA", HOLVA_SOURCE_STEM,
-                                                       __LINE__);
+            HOLVA_ASSERT_RECOVERABLE(generated_option != nullptr);
         }
     }
     if (debug_enabled(3)) {
@@ -1341,8 +1274,7 @@ void HOLVA_DDM_WRAPPER::add_entity_location_to_msg(MSG_POST* post, HOLVA_ENTITY*
 std::string HOLVA_DDM_WRAPPER::get_device_name()
 {
     if (m_ddm_flow)
-        return get_global_string_assignment(static_cast<ACF_VARIABLE_TYPE_ENUM>(772), std::string(),
-                                            ACF_SECTION_GLOBAL);
+        return get_global_string_assignment(ACF_VARIABLE_DEVICE, std::string(), ACF_SECTION_GLOBAL);
     HDB_NAMESPACE* ns = facade_namespace();
     HDB_CHIP* hdb_chip = ns ? ns->begin_chip() : nullptr;
     HOLVA_ASSERT(hdb_chip != 0);
@@ -1354,7 +1286,7 @@ std::string HOLVA_DDM_WRAPPER::get_device_name()
 void HOLVA_DDM_WRAPPER::set_device_name(std::string name)
 {
     if (m_ddm_flow) {
-        modify_existing_string_assignment_with_arguments(static_cast<ACF_VARIABLE_TYPE_ENUM>(772),
+        modify_existing_string_assignment_with_arguments(ACF_VARIABLE_DEVICE,
                                                          std::map<std::string, std::string>{{"value", name}});
         return;
     }
@@ -1370,11 +1302,11 @@ DEV_FAMILY_ENUM HOLVA_DDM_WRAPPER::get_base_family_enum()
 {
     if (!m_sas_flow) {
         CMP_FACADE* facade = KCU_FACADE_UTIL::get_instance().get_facade();
-        return facade ? facade->get_family() : static_cast<DEV_FAMILY_ENUM>(54);
+        return facade ? facade->get_family() : DEV_FAMILY_NONE;
     }
     std::string family =
-        get_global_assignment_as_string(static_cast<ACF_VARIABLE_TYPE_ENUM>(415), std::string(), ACF_SECTION_GLOBAL);
+        get_global_assignment_as_string(ACF_VARIABLE_FAMILY, std::string(), ACF_SECTION_GLOBAL);
     if (family.empty())
-        return static_cast<DEV_FAMILY_ENUM>(54);
+        return DEV_FAMILY_NONE;
     return DEV_FAMILY_MANAGER().get_family_enum_by_string(family);
 }

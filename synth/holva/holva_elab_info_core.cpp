@@ -117,7 +117,7 @@ void HOLVA_ELAB_INFO_CORE::initialize(HOLVA_ENTITY* entity, HDB_INSTANCE_NAME* i
     m_full_ddm_flow = false;
     m_action_pt_inst = action_pt_inst;
     if (iname != nullptr)
-        iname->get_short_hpath(m_short_hpath, 0);
+        iname->get_short_hpath(m_short_hpath, HDB_INSTANCE_NAME::HPATH_FORMAT_STORED);
     if (msg_locations != nullptr)
         m_curr_comp_schema.reset(new HDB_COMPONENT_SCHEMA(iname ? iname->get_source_component() : nullptr));
     else
@@ -180,7 +180,7 @@ HDB_SOURCE_COMPONENT_COL* HOLVA_ELAB_INFO_CORE::get_source_components() const
 
 HDB_OPTION* HOLVA_ELAB_INFO_CORE::get_assignment(ACF_VARIABLE_TYPE_ENUM variable) const
 {
-    return HDB_OPTION::get_option(m_iname, variable, true, HDB_OPTION::SEARCH_LEGAL_VALUES_ONLY);
+    return HDB_OPTION::get_option(m_iname, variable, true, HDB_OPTION::PROCESSING_LEGAL_VALUES_ONLY);
 }
 
 HDB_OPTION* HOLVA_ELAB_INFO_CORE::get_global_assignment(ACF_SECTION_TYPE_ENUM section,
@@ -188,7 +188,7 @@ HDB_OPTION* HOLVA_ELAB_INFO_CORE::get_global_assignment(ACF_SECTION_TYPE_ENUM se
 {
     HDB_SECTION* root = m_facade ? m_facade->get_namespace() : nullptr;
     HDB_SECTION* found = root ? root->find_section(section, "") : nullptr;
-    return found ? HDB_OPTION::get_option(found, variable, true, HDB_OPTION::SEARCH_LEGAL_VALUES_ONLY) : nullptr;
+    return found ? HDB_OPTION::get_option(found, variable, true, HDB_OPTION::PROCESSING_LEGAL_VALUES_ONLY) : nullptr;
 }
 
 std::string HOLVA_ELAB_INFO_CORE::get_project_name()

@@ -196,7 +196,7 @@ const char* HOLVA_ELAB_INFO_CORE::get_parameter_value_hdb(const char* name, int 
             // A legacy project parameter counts only when the user wrote it.
             if (is_legacy_parameter(name) &&
                 (parameter == nullptr ||
-                 parameter->get_assignment()->test_flag(HDB_ASSIGNMENT::FLAG_TOOL_GENERATED, nullptr)))
+                 parameter->get_assignment()->test_flag(HDB_ASSIGNMENT::FLAG_GENERATED, nullptr)))
                 return post_process_param_value_and_type(nullptr, type, type_out);
         }
     } else if (m_sgate_comp != nullptr && m_sgate_comp->has_positional_parameters()) {
@@ -262,7 +262,7 @@ const char* HOLVA_ELAB_INFO_CORE::get_parameter_value_ddm(const char* name, int 
         if (info)
             value = info->get_string_value();
         if (info && is_verilog_or_vhdl(unit_type) && is_legacy_parameter(name) &&
-            info->get_constraint_stmt()->test_flag(GTN_CONSTRAINT_STMT::FLAG_TOOL_GENERATED))
+            info->get_constraint_stmt()->test_flag(GTN_CONSTRAINT_STMT::FLAG_GENERATED))
             value.reset();
         return post_process_param_value_and_type(value ? intern(*value) : nullptr, ACF_VARIABLE_PARAMETER_UNTYPED,
                                                  type_out);

@@ -40,7 +40,7 @@ HDB_OPTION* HOLVA_ANALYZE_INFO::get_global_assignment(ACF_SECTION_TYPE_ENUM sect
     HDB_SECTION* found = root->find_section(section, "");
     if (found == nullptr)
         return nullptr;
-    return HDB_OPTION::get_option(found, variable, true, 4);
+    return HDB_OPTION::get_option(found, variable, true, HDB_OPTION::PROCESSING_LEGAL_VALUES_ONLY);
 }
 
 bool HOLVA_ANALYZE_INFO::output_file_bit(unsigned bit) const

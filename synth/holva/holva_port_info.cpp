@@ -2,28 +2,13 @@
 #include "holva_port_info.h"
 
 #include "holva_internal_error.h"
+#include "holva_saturate.h"
 #include "holva_value.h"
 #include "holva_host/str.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-// Sizes are answered as 32-bit counts; a product or sum that would not fit
-// saturates instead of wrapping.
-int clamp_int(int64_t value)
-{
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // HOLVA_CONSTRAINT
@@ -149,35 +134,35 @@ int HOLVA_ARRAY_CONSTRAINT::num_elements() const
 {
     if (null_range())
         return 0;
-    return clamp_int(std::llabs(static_cast<int64_t>(m_left) - m_right) + 1);
+    return saturate(std::llabs(static_cast<int64_t>(m_left) - m_right) + 1);
 }
 
 int HOLVA_ARRAY_CONSTRAINT::total_bits() const
 {
     if (m_element == nullptr)
         return 0;
-    return clamp_int(static_cast<int64_t>(m_element->total_bits()) * num_elements());
+    return saturate(static_cast<int64_t>(m_element->total_bits()) * num_elements());
 }
 
 int HOLVA_ARRAY_CONSTRAINT::num_packed() const
 {
     if (!m_packed)
         return 0;
-    return m_element == nullptr ? 1 : clamp_int(1 + static_cast<int64_t>(m_element->num_packed()));
+    return m_element == nullptr ? 1 : saturate(1 + static_cast<int64_t>(m_element->num_packed()));
 }
 
 int HOLVA_ARRAY_CONSTRAINT::num_unpacked() const
 {
     if (m_packed)
         return 0;
-    return m_element == nullptr ? 1 : clamp_int(1 + static_cast<int64_t>(m_element->num_unpacked()));
+    return m_element == nullptr ? 1 : saturate(1 + static_cast<int64_t>(m_element->num_unpacked()));
 }
 
 int HOLVA_ARRAY_CONSTRAINT::index_at(int i) const
 {
     // The direction comes from the bounds; i is not checked against them.
     int64_t index = m_left < m_right ? static_cast<int64_t>(m_left) + i : static_cast<int64_t>(m_left) - i;
-    return clamp_int(index);
+    return saturate(index);
 }
 
 // ---------------------------------------------------------------------------
@@ -199,12 +184,12 @@ HOLVA_RECORD_CONSTRAINT::~HOLVA_RECORD_CONSTRAINT()
 
 int HOLVA_RECORD_CONSTRAINT::left() const
 {
-    return m_packed ? clamp_int(static_cast<int64_t>(total_bits()) - 1) : 0;
+    return m_packed ? saturate(static_cast<int64_t>(total_bits()) - 1) : 0;
 }
 
 int HOLVA_RECORD_CONSTRAINT::num_elements() const
 {
-    return clamp_int(static_cast<int64_t>(m_elements.size()));
+    return saturate(static_cast<int64_t>(m_elements.size()));
 }
 
 int HOLVA_RECORD_CONSTRAINT::total_bits() const
@@ -214,7 +199,7 @@ int HOLVA_RECORD_CONSTRAINT::total_bits() const
         if (element != nullptr)
             sum += element->total_bits();
     }
-    return clamp_int(sum);
+    return saturate(sum);
 }
 
 // ---------------------------------------------------------------------------

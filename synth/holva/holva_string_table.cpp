@@ -138,7 +138,5 @@ HOLVA_STRING_TABLE::ENTRY* HOLVA_STRING_TABLE::allocate_entry(size_t character_c
     HOLVA_ASSERT(entry != NULL);
     entry = new (memory) ENTRY;
     entry->m_string = reinterpret_cast<char*>(entry + 1);
-    if (entry->m_string == NULL)
-        MSG_INTERNAL_ERROR::report("m_string != NULL", "HOLVA", "holva_system_export", __LINE__);
     return entry;
 }

@@ -5,6 +5,5 @@
 
 bool HOLVA_ELABORATOR::elaborate(HOLVA_EXTRACT_INFO*)
 {
-    MSG_INTERNAL_ERROR::report("Elaborate function using Extract Info not implemented", "HOLVA", HOLVA_SOURCE_STEM,
-                               __LINE__);
+    HOLVA_UNREACHABLE_AT("Elaborate function using Extract Info not implemented", __LINE__);
 }

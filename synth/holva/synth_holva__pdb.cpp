@@ -90,19 +90,19 @@ void* pdb_get_this(const void* object)
 template <int LINE>
 void* pdb_abstract_alloc_one(MEM_UTILS_CHUNK_ALLOC*)
 {
-    MSG_INTERNAL_ERROR::report("Class was declared abstract, but it is not.\n", "HOLVA", HOLVA_SOURCE_STEM, LINE);
+    HOLVA_UNREACHABLE_AT("Class was declared abstract, but it is not.\n", LINE);
 }
 
 template <int LINE>
 void* pdb_abstract_alloc_array(size_t, MEM_UTILS_CHUNK_ALLOC*)
 {
-    MSG_INTERNAL_ERROR::report("Class was declared abstract, but it is not 2.\n", "HOLVA", HOLVA_SOURCE_STEM, LINE);
+    HOLVA_UNREACHABLE_AT("Class was declared abstract, but it is not 2.\n", LINE);
 }
 
 template <int LINE>
 void pdb_abstract_construct(void*)
 {
-    MSG_INTERNAL_ERROR::report("Class was declared abstract, but it is not 3.\n", "HOLVA", HOLVA_SOURCE_STEM, LINE);
+    HOLVA_UNREACHABLE_AT("Class was declared abstract, but it is not 3.\n", LINE);
 }
 
 // The port list is a plain class: it is written by its operator<< and is its

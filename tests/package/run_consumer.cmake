@@ -1,5 +1,6 @@
-# Installs the freshly built project into a scratch prefix and builds a
-# consumer against it, exactly as an outside project would.
+# Installs the freshly built project into a scratch prefix, builds a consumer
+# against it and runs the installed tools from there, exactly as an outside
+# project or user would.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
@@ -15,3 +16,14 @@ run_step(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/package -B ${WORK_DIR}/build
   -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release)
 run_step(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run_step(${WORK_DIR}/build/holva_package_consumer)
+
+# An installed program runs from the prefix alone: its run path, not the
+# environment or the build tree, finds the package's libraries.
+if(INSTALLED_CALC)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${prefix}/bin/holva-calc "{8'hFF, 4'b1010} + 12'd3"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "decimal: 4093\n")
+    message(FATAL_ERROR "installed holva-calc failed (${rc}): ${out}${err}")
+  endif()
+endif()
