@@ -216,6 +216,7 @@ MSG_TEXT_LOCATION_SCHEMA* new_location(const HOLVA_ELAB_SOURCE& source)
 struct HOST_INSTANCE
 {
     HDB_INSTANCE_NAME* iname = nullptr;
+    CDB_SGATE_COMPONENT* gate = nullptr;  // the design owns it
     DDM_MODULE* module = nullptr;
     DDM_INSTANCE* ddm_instance = nullptr;
 };
@@ -314,10 +315,10 @@ public:
             return made;
         }
         m_gates.push_back(std::make_unique<CDB_SGATE_COMPONENT>());
-        m_gate_of[made.iname] = m_gates.back().get();
+        made.gate = m_gates.back().get();
         for (const auto& parameter : cell->parameters) {
             TYPED_VALUE value = typed(parameter.second);
-            m_gates.back()->add_parameter(parameter.first, value.text, value.type);
+            made.gate->add_parameter(parameter.first, value.text, value.type);
             made.iname->add_parameter(parameter.first, value.text, value.type, position_text(cell->source));
         }
         return made;
@@ -325,7 +326,7 @@ public:
     void initialize(HOLVA_ELAB_INFO_CORE& context, const HOST_INSTANCE& instance, size_t module,
                     bool is_top) override
     {
-        context.initialize(m_entities[module], instance.iname, is_top ? nullptr : m_gate_of.at(instance.iname),
+        context.initialize(m_entities[module], instance.iname, is_top ? nullptr : instance.gate,
                            &m_shared.locations, &m_shared.groups, &m_ns, m_shared.table.get(), &m_facade,
                            &m_shared.default_values, &m_ns);
     }
@@ -337,7 +338,6 @@ private:
     std::vector<HDB_SOURCE_COMPONENT*> m_components;
     std::vector<std::tuple<std::string, TYPED_VALUE, std::string>> m_project_parameters;
     std::vector<std::unique_ptr<CDB_SGATE_COMPONENT>> m_gates;
-    std::map<HDB_INSTANCE_NAME*, CDB_SGATE_COMPONENT*> m_gate_of;
 };
 
 class DDM_HOST_DESIGN : public HOST_DESIGN
@@ -443,7 +443,7 @@ public:
     {
     }
 
-    void run(size_t top);
+    void run(size_t top, long instances);
 
 private:
     struct WORK
@@ -471,8 +471,9 @@ private:
     HOLVA_ELAB_RESULT& m_result;
 };
 
-void ELABORATION::run(size_t top)
+void ELABORATION::run(size_t top, long instances)
 {
+    m_result.instances.reserve(static_cast<size_t>(instances));
     std::vector<WORK> stack{{top, nullptr, m_netlist.modules[top].name, 0, HOST_INSTANCE()}};
     while (!stack.empty()) {
         WORK work = std::move(stack.back());
@@ -720,7 +721,8 @@ HOLVA_ELAB_STATUS_ENUM holva_elaborate(const HOLVA_ELAB_NETLIST& netlist, const 
     if (!check_cell_types(netlist, error) || !check_cycles(netlist, children, error) ||
         !find_top(netlist, children, options.top, &top, error))
         return HOLVA_ELAB_BAD_INPUT;
-    if (count_instances(children, top, options.max_instances) > options.max_instances) {
+    const long instances = count_instances(children, top, options.max_instances);
+    if (instances > options.max_instances) {
         *error = "the hierarchy under \"" + netlist.modules[top].name + "\" expands to more than " +
                  std::to_string(options.max_instances) + " instances";
         return HOLVA_ELAB_BAD_INPUT;
@@ -750,7 +752,7 @@ HOLVA_ELAB_STATUS_ENUM holva_elaborate(const HOLVA_ELAB_NETLIST& netlist, const 
         if (!apply_settings(options, *design, error)) {
             status = HOLVA_ELAB_BAD_INPUT;
         } else {
-            ELABORATION(netlist, options, *design, shared, *result).run(top);
+            ELABORATION(netlist, options, *design, shared, *result).run(top, instances);
         }
     }
     KCU_FACADE_UTIL::get_instance().set_facade(nullptr);
