@@ -52,7 +52,9 @@ const std::vector<ACF_VARIABLE_INFO>& catalogue()
          GLOBAL | INSTANCE | ENTITY | SECTION, {}, "ON"},
         {ACF_VARIABLE_HDL_MESSAGE_LEVEL, "HDL_MESSAGE_LEVEL", ACF_VALUE_KIND_ENUMERATION, GLOBAL | ENTITY,
          {ACF_ENUM_VALUE_INFO, ACF_ENUM_VALUE_WARNING, ACF_ENUM_VALUE_ERROR}, "WARNING"},
-        {ACF_VARIABLE_USER_ATTRIBUTE, "USER_ATTRIBUTE", ACF_VALUE_KIND_STRING, INSTANCE | NODE, {}, ""},
+        {ACF_VARIABLE_SLEW_RATE, "SLEW_RATE", ACF_VALUE_KIND_ENUMERATION, PIN | NODE,
+         {ACF_ENUM_VALUE_FAST, ACF_ENUM_VALUE_SLOW}, "FAST"},
+        {ACF_VARIABLE_USER_ATTRIBUTE, "USER_ATTRIBUTE", ACF_VALUE_KIND_FREE_FORM, INSTANCE | NODE, {}, ""},
         {ACF_VARIABLE_PARTITION_MEMBER, "PARTITION_MEMBER", ACF_VALUE_KIND_STRING, INSTANCE | SECTION, {}, ""},
         {ACF_VARIABLE_FAMILY, "FAMILY", ACF_VALUE_KIND_STRING, GLOBAL, {}, ""},
         {ACF_VARIABLE_DEVICE, "DEVICE", ACF_VALUE_KIND_STRING, GLOBAL, {}, "AUTO"},
@@ -109,7 +111,7 @@ const CONVERSION conversions[] = {
 
 const char* const enum_value_names[] = {
     "", "SPEED", "AREA", "BALANCED", "AUTO", "ONE_HOT", "GRAY", "MINIMAL_BITS", "USER_ENCODED", "LOGIC", "BLOCK",
-    "INFO", "WARNING", "ERROR",
+    "INFO", "WARNING", "ERROR", "FAST", "SLOW",
 };
 
 bool same_text(const char* a, const std::string& b)
@@ -264,6 +266,7 @@ bool acf_value_is_legal(ACF_VARIABLE_TYPE_ENUM type, const std::string& value)
         return acf_enum_value_of(type, value) != ACF_ENUM_VALUE_NONE;
     case ACF_VALUE_KIND_STRING:
         return true;
+    case ACF_VALUE_KIND_FREE_FORM:
     case ACF_VALUE_KIND_PARAMETER_TYPE:
         return false;
     }

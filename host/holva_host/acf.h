@@ -35,8 +35,11 @@ enum ACF_VARIABLE_TYPE_ENUM : int
     ACF_VARIABLE_MAX_RAM_BLOCKS = 115,
     ACF_VARIABLE_REMOVE_DUPLICATE_REGISTERS = 116,
     ACF_VARIABLE_HDL_MESSAGE_LEVEL = 117,
+    // Output pins only: neither a section nor an entity can carry it.
+    ACF_VARIABLE_SLEW_RATE = 118,
 
-    // A free-form attribute carried on entities: any value is kept as given.
+    // A free-form attribute carried on entities: any value is kept as given,
+    // though the catalogue itself vouches for none (ACF_VALUE_KIND_FREE_FORM).
     ACF_VARIABLE_USER_ATTRIBUTE = 217,
     // Partition membership of an entity: the only entity assignment that is
     // not a per-entity setting of the catalogue's ordinary kind.
@@ -105,6 +108,8 @@ enum ACF_ENUM_VALUE_ENUM : std::uint16_t
     ACF_ENUM_VALUE_INFO = 11,
     ACF_ENUM_VALUE_WARNING = 12,
     ACF_ENUM_VALUE_ERROR = 13,
+    ACF_ENUM_VALUE_FAST = 14,
+    ACF_ENUM_VALUE_SLOW = 15,
 };
 
 // The kind of value an assignment takes.
@@ -114,6 +119,9 @@ enum ACF_VALUE_KIND_ENUM
     ACF_VALUE_KIND_INT,
     ACF_VALUE_KIND_ENUMERATION,
     ACF_VALUE_KIND_STRING,
+    // No rule for the value at all: the catalogue calls no value legal, and
+    // whoever keeps such values does so knowing the variable.
+    ACF_VALUE_KIND_FREE_FORM,
     // Parameter type codes: not assignable by name.
     ACF_VALUE_KIND_PARAMETER_TYPE,
 };
