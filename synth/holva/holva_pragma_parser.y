@@ -2,6 +2,7 @@
 // The parser of the attribute language: the grammar, the option and
 // statement actions with their catalogue checks, the syntax-error message,
 // and the entry points that run one parse and leave nothing behind.
+//
 // The generated code is compiled with hidden visibility so that nothing of
 // it clashes with a front end's own scanner or parser; the entry points
 // declared here stay visible.
