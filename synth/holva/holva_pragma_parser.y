@@ -53,7 +53,9 @@ namespace {
 int holva_yylex(const char** value, holva_yyFlexLexer* lexer);
 void holva_yyerror(holva_yyFlexLexer* lexer, const char* message);
 void holva_pragma_statement(const char* name, const char* value);
-void holva_pragma_option(const char** slot, const char* value, MSG_POST* (*repeated)(const char*));
+void holva_pragma_source(const char* value);
+void holva_pragma_target(const char* value);
+void holva_pragma_section(const char* value);
 void holva_pragma_option_unsupported(const char* token);
 }
 }
@@ -100,9 +102,9 @@ option_list
     ;
 
 option
-    : FROM_OPTION STRING              { holva_pragma_option(&holva_pragma_active_parse()->m_source, $2, holva_msg_multi_asgn_source); }
-    | TO_OPTION STRING                { holva_pragma_option(&holva_pragma_active_parse()->m_target, $2, holva_msg_multi_asgn_target); }
-    | SECTION_OPTION STRING           { holva_pragma_option(&holva_pragma_active_parse()->m_section, $2, holva_msg_multi_asgn_section); }
+    : FROM_OPTION STRING              { holva_pragma_source($2); }
+    | TO_OPTION STRING                { holva_pragma_target($2); }
+    | SECTION_OPTION STRING           { holva_pragma_section($2); }
     | FROM_OPTION UNSUPPORTED         { holva_pragma_option_unsupported($2); }
     | TO_OPTION UNSUPPORTED           { holva_pragma_option_unsupported($2); }
     | SECTION_OPTION UNSUPPORTED      { holva_pragma_option_unsupported($2); }
@@ -194,6 +196,21 @@ void holva_pragma_option(const char** slot, const char* value, MSG_POST* (*repea
         return;
     }
     *slot = value;
+}
+
+void holva_pragma_source(const char* value)
+{
+    holva_pragma_option(&state().m_source, value, holva_msg_multi_asgn_source);
+}
+
+void holva_pragma_target(const char* value)
+{
+    holva_pragma_option(&state().m_target, value, holva_msg_multi_asgn_target);
+}
+
+void holva_pragma_section(const char* value)
+{
+    holva_pragma_option(&state().m_section, value, holva_msg_multi_asgn_section);
 }
 
 void holva_pragma_option_unsupported(const char* token)
