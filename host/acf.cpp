@@ -2,9 +2,10 @@
 
 #include "holva_host/str.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -52,7 +53,9 @@ const std::vector<ACF_VARIABLE_INFO>& catalogue()
          GLOBAL | INSTANCE | ENTITY | SECTION, {}, "ON"},
         {ACF_VARIABLE_HDL_MESSAGE_LEVEL, "HDL_MESSAGE_LEVEL", ACF_VALUE_KIND_ENUMERATION, GLOBAL | ENTITY,
          {ACF_ENUM_VALUE_INFO, ACF_ENUM_VALUE_WARNING, ACF_ENUM_VALUE_ERROR}, "WARNING"},
-        {ACF_VARIABLE_USER_ATTRIBUTE, "USER_ATTRIBUTE", ACF_VALUE_KIND_STRING, INSTANCE | NODE, {}, ""},
+        {ACF_VARIABLE_SLEW_RATE, "SLEW_RATE", ACF_VALUE_KIND_ENUMERATION, PIN | NODE,
+         {ACF_ENUM_VALUE_FAST, ACF_ENUM_VALUE_SLOW}, "FAST"},
+        {ACF_VARIABLE_USER_ATTRIBUTE, "USER_ATTRIBUTE", ACF_VALUE_KIND_FREE_FORM, INSTANCE | NODE, {}, ""},
         {ACF_VARIABLE_PARTITION_MEMBER, "PARTITION_MEMBER", ACF_VALUE_KIND_STRING, INSTANCE | SECTION, {}, ""},
         {ACF_VARIABLE_FAMILY, "FAMILY", ACF_VALUE_KIND_STRING, GLOBAL, {}, ""},
         {ACF_VARIABLE_DEVICE, "DEVICE", ACF_VALUE_KIND_STRING, GLOBAL, {}, "AUTO"},
@@ -109,22 +112,69 @@ const CONVERSION conversions[] = {
 
 const char* const enum_value_names[] = {
     "", "SPEED", "AREA", "BALANCED", "AUTO", "ONE_HOT", "GRAY", "MINIMAL_BITS", "USER_ENCODED", "LOGIC", "BLOCK",
-    "INFO", "WARNING", "ERROR",
+    "INFO", "WARNING", "ERROR", "FAST", "SLOW",
 };
 
-bool same_text(const char* a, const std::string& b)
+// str_case_equal's rule on views: equal lengths, A-Z folded to a-z.
+bool same_text(std::string_view a, std::string_view b)
 {
-    return a != nullptr && str_case_equal(a, b);
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (str_ascii_tolower(a[i]) != str_ascii_tolower(b[i]))
+            return false;
+    return true;
+}
+
+// Hash of a name with A-Z folded, so that names differing only in case meet.
+struct FOLDED_HASH
+{
+    size_t operator()(std::string_view name) const
+    {
+        size_t h = 14695981039346656037ull;
+        for (char c : name)
+            h = (h ^ static_cast<unsigned char>(str_ascii_tolower(c))) * 1099511628211ull;
+        return h;
+    }
+};
+
+struct FOLDED_EQUAL
+{
+    bool operator()(std::string_view a, std::string_view b) const { return same_text(a, b); }
+};
+
+// The catalogue looked up by user name and by number. Built once; the
+// answers are the linear search's: the first entry that matches.
+struct INDEX
+{
+    std::unordered_map<std::string_view, ACF_VARIABLE_TYPE_ENUM, FOLDED_HASH, FOLDED_EQUAL> by_name;
+    std::vector<const ACF_VARIABLE_INFO*> by_type;
+};
+
+const INDEX& catalogue_index()
+{
+    static const INDEX built = [] {
+        INDEX index;
+        for (const ACF_VARIABLE_INFO& info : catalogue()) {
+            if (info.kind != ACF_VALUE_KIND_PARAMETER_TYPE)
+                index.by_name.emplace(info.user_name, info.type);
+            size_t slot = static_cast<size_t>(info.type);
+            if (slot >= index.by_type.size())
+                index.by_type.resize(slot + 1, nullptr);
+            if (index.by_type[slot] == nullptr)
+                index.by_type[slot] = &info;
+        }
+        return index;
+    }();
+    return built;
 }
 
 }  // namespace
 
 const ACF_VARIABLE_INFO* acf_get_variable_info(ACF_VARIABLE_TYPE_ENUM type)
 {
-    for (const ACF_VARIABLE_INFO& info : catalogue())
-        if (info.type == type)
-            return &info;
-    return nullptr;
+    const std::vector<const ACF_VARIABLE_INFO*>& by_type = catalogue_index().by_type;
+    return type >= 0 && static_cast<size_t>(type) < by_type.size() ? by_type[static_cast<size_t>(type)] : nullptr;
 }
 
 const char* acf_get_variable_user_name(ACF_VARIABLE_TYPE_ENUM type)
@@ -133,15 +183,13 @@ const char* acf_get_variable_user_name(ACF_VARIABLE_TYPE_ENUM type)
     return info ? info->user_name : "";
 }
 
-ACF_VARIABLE_TYPE_ENUM acf_user_name_to_variable_type(const std::string& name)
+ACF_VARIABLE_TYPE_ENUM acf_user_name_to_variable_type(std::string_view name)
 {
-    for (const ACF_VARIABLE_INFO& info : catalogue())
-        if (info.kind != ACF_VALUE_KIND_PARAMETER_TYPE && same_text(info.user_name, name))
-            return info.type;
-    return ACF_VARIABLE_NONE;
+    auto found = catalogue_index().by_name.find(name);
+    return found != catalogue_index().by_name.end() ? found->second : ACF_VARIABLE_NONE;
 }
 
-bool acf_is_obsolete_assignment_name(const std::string& name)
+bool acf_is_obsolete_assignment_name(std::string_view name)
 {
     for (const char* obsolete : obsolete_names)
         if (same_text(obsolete, name))
@@ -197,7 +245,7 @@ boost::optional<std::string> acf_convert_old_value_to_new(ACF_VARIABLE_TYPE_ENUM
     return acf_convert_old_value_to_new(type, value, static_cast<DEV_FAMILY_ENUM>(family));
 }
 
-bool acf_parse_bool(const std::string& value, bool* out)
+bool acf_parse_bool(std::string_view value, bool* out)
 {
     static const struct
     {
@@ -214,19 +262,23 @@ bool acf_parse_bool(const std::string& value, bool* out)
     return false;
 }
 
-bool acf_parse_int(const std::string& value, int* out)
+bool acf_parse_int(std::string_view value, int* out)
 {
     if (value.empty() || value.size() > 12)
         return false;
     size_t i = (value[0] == '+' || value[0] == '-') ? 1 : 0;
     if (i == value.size())
         return false;
-    for (size_t j = i; j < value.size(); ++j)
+    // At most eleven digits: the sum cannot leave a long long.
+    long long parsed = 0;
+    for (size_t j = i; j < value.size(); ++j) {
         if (value[j] < '0' || value[j] > '9')
             return false;
-    errno = 0;
-    long parsed = std::strtol(value.c_str(), nullptr, 10);
-    if (errno != 0 || parsed < INT_MIN || parsed > INT_MAX)
+        parsed = parsed * 10 + (value[j] - '0');
+    }
+    if (value[0] == '-')
+        parsed = -parsed;
+    if (parsed < INT_MIN || parsed > INT_MAX)
         return false;
     if (out)
         *out = static_cast<int>(parsed);
@@ -239,7 +291,7 @@ const char* acf_enum_value_name(ACF_ENUM_VALUE_ENUM value)
     return index < sizeof(enum_value_names) / sizeof(enum_value_names[0]) ? enum_value_names[index] : "";
 }
 
-ACF_ENUM_VALUE_ENUM acf_enum_value_of(ACF_VARIABLE_TYPE_ENUM type, const std::string& value)
+ACF_ENUM_VALUE_ENUM acf_enum_value_of(ACF_VARIABLE_TYPE_ENUM type, std::string_view value)
 {
     const ACF_VARIABLE_INFO* info = acf_get_variable_info(type);
     if (info == nullptr)
@@ -250,7 +302,7 @@ ACF_ENUM_VALUE_ENUM acf_enum_value_of(ACF_VARIABLE_TYPE_ENUM type, const std::st
     return ACF_ENUM_VALUE_NONE;
 }
 
-bool acf_value_is_legal(ACF_VARIABLE_TYPE_ENUM type, const std::string& value)
+bool acf_value_is_legal(ACF_VARIABLE_TYPE_ENUM type, std::string_view value)
 {
     const ACF_VARIABLE_INFO* info = acf_get_variable_info(type);
     if (info == nullptr)
@@ -264,6 +316,7 @@ bool acf_value_is_legal(ACF_VARIABLE_TYPE_ENUM type, const std::string& value)
         return acf_enum_value_of(type, value) != ACF_ENUM_VALUE_NONE;
     case ACF_VALUE_KIND_STRING:
         return true;
+    case ACF_VALUE_KIND_FREE_FORM:
     case ACF_VALUE_KIND_PARAMETER_TYPE:
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -18,11 +19,15 @@ bool parse_on_off(const std::string& text, bool* on)
     return false;
 }
 
+// Keys are looked up as the caller's const char*, with no string made for
+// each look-up: switches are read on hot paths (every attribute parse).
+using SWITCHES = std::map<std::string, bool, std::less<>>;
+
 // Read once: the environment does not change under a running process.
-const std::map<std::string, bool>& environment_values()
+const SWITCHES& environment_values()
 {
-    static const std::map<std::string, bool> values = [] {
-        std::map<std::string, bool> parsed;
+    static const SWITCHES values = [] {
+        SWITCHES parsed;
         for (const auto& item : cfg_split_settings(std::getenv("HOLVA_CFG"))) {
             bool on = true;
             if (item.second.empty() || parse_on_off(item.second, &on))
@@ -33,9 +38,9 @@ const std::map<std::string, bool>& environment_values()
     return values;
 }
 
-std::map<std::string, bool>& code_values()
+SWITCHES& code_values()
 {
-    static std::map<std::string, bool> values;
+    static SWITCHES values;
     return values;
 }
 
@@ -45,10 +50,11 @@ ZELMAR_BOOL cfg_is_on(const char* key, ZELMAR_BOOL default_value)
 {
     if (key == nullptr)
         return default_value;
-    auto code = code_values().find(key);
+    const std::string_view name(key);
+    auto code = code_values().find(name);
     if (code != code_values().end())
         return code->second ? ZELMAR_TRUE : ZELMAR_FALSE;
-    auto env = environment_values().find(key);
+    auto env = environment_values().find(name);
     if (env != environment_values().end())
         return env->second ? ZELMAR_TRUE : ZELMAR_FALSE;
     return default_value;

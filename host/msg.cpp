@@ -244,7 +244,9 @@ void MSG_POST::post()
 
     MSG_LOG_ENTRY entry{get_id(), m_type, identifier_name(), formatted_text(), m_location_file, 0, 0, m_context};
     if (m_location) {
+        entry.location_kind = MSG_LOG_LOCATION_OTHER;
         if (const MSG_TEXT_LOCATION_SCHEMA* text = m_location->cast_to_text()) {
+            entry.location_kind = MSG_LOG_LOCATION_TEXT;
             entry.line = text->get_line();
             entry.column = text->get_column();
             if (entry.file.empty())

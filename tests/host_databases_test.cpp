@@ -12,6 +12,8 @@
 
 #include <boost/range/algorithm/copy.hpp>
 
+#include <cctype>
+#include <climits>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -248,6 +250,64 @@ TEST(HostCatalogueTest, NumbersNamesValuesAndTargets)
     EXPECT_FALSE(acf_test_file_category_target_type(ACF_VARIABLE_USER_ATTRIBUTE, 4, true, true));
     EXPECT_TRUE(acf_test_file_category_target_type(ACF_VARIABLE_KEEP_HIERARCHY, 6, true, true));
     EXPECT_FALSE(acf_test_file_category_target_type(ACF_VARIABLE_KEEP_HIERARCHY, 99, true, true));
+}
+
+TEST(HostCatalogueTest, LookUpsByNameAndNumberFindEveryEntry)
+{
+    int entries = 0;
+    for (int number = -1; number <= 1000; ++number) {
+        auto type = static_cast<ACF_VARIABLE_TYPE_ENUM>(number);
+        const ACF_VARIABLE_INFO* info = acf_get_variable_info(type);
+        if (info == nullptr) {
+            EXPECT_STREQ(acf_get_variable_user_name(type), "") << number;
+            continue;
+        }
+        ++entries;
+        EXPECT_EQ(info->type, type);
+        std::string name = info->user_name;
+        ACF_VARIABLE_TYPE_ENUM by_name = info->kind == ACF_VALUE_KIND_PARAMETER_TYPE ? ACF_VARIABLE_NONE : type;
+        EXPECT_EQ(acf_user_name_to_variable_type(name), by_name) << name;
+        std::string mixed = name;
+        for (size_t i = 0; i < mixed.size(); i += 2)
+            mixed[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(mixed[i])));
+        EXPECT_EQ(acf_user_name_to_variable_type(mixed), by_name) << mixed;
+        EXPECT_EQ(acf_user_name_to_variable_type(name + "_"), ACF_VARIABLE_NONE) << name;
+        EXPECT_EQ(acf_user_name_to_variable_type(name.substr(1)), ACF_VARIABLE_NONE) << name;
+    }
+    EXPECT_GT(entries, 40);
+    EXPECT_EQ(acf_user_name_to_variable_type(""), ACF_VARIABLE_NONE);
+    EXPECT_EQ(acf_user_name_to_variable_type(std::string("MAX_FANOUT\0", 11)), ACF_VARIABLE_NONE);
+}
+
+TEST(HostCatalogueTest, IntegerAndFreeFormValues)
+{
+    struct VALUE_CASE
+    {
+        ACF_VARIABLE_TYPE_ENUM variable;
+        const char* value;
+        bool legal;
+    };
+    for (const VALUE_CASE& c : std::vector<VALUE_CASE>{{ACF_VARIABLE_MAX_FANOUT, "+12", true},
+                                                       {ACF_VARIABLE_MAX_FANOUT, "-2147483648", true},
+                                                       {ACF_VARIABLE_MAX_FANOUT, "2147483647", true},
+                                                       {ACF_VARIABLE_MAX_FANOUT, "2147483648", false},
+                                                       {ACF_VARIABLE_MAX_FANOUT, "000000000012", true},
+                                                       {ACF_VARIABLE_MAX_FANOUT, "0000000000012", false},
+                                                       {ACF_VARIABLE_MAX_FANOUT, "12a", false},
+                                                       {ACF_VARIABLE_MAX_FANOUT, "-", false},
+                                                       {ACF_VARIABLE_MAX_FANOUT, "", false},
+                                                       {ACF_VARIABLE_SLEW_RATE, "slow", true},
+                                                       {ACF_VARIABLE_SLEW_RATE, "MEDIUM", false},
+                                                       // The catalogue vouches for no free-form value.
+                                                       {ACF_VARIABLE_USER_ATTRIBUTE, "anything", false}})
+        EXPECT_EQ(HDB_OPTION::value_is_ok(c.variable, c.value), c.legal) << c.value;
+    int parsed = 0;
+    EXPECT_TRUE(acf_parse_int("-2147483648", &parsed));
+    EXPECT_EQ(parsed, INT_MIN);
+    // The pin-only assignment: neither a section nor an entity may carry it.
+    EXPECT_FALSE(acf_test_file_category_target_type(ACF_VARIABLE_SLEW_RATE, ACF_TARGET_SECTION, true, true));
+    EXPECT_FALSE(acf_test_file_category_target_type(ACF_VARIABLE_SLEW_RATE, ACF_TARGET_ENTITY, true, true));
+    EXPECT_TRUE(acf_test_file_category_target_type(ACF_VARIABLE_SLEW_RATE, ACF_TARGET_PIN, true, true));
 }
 
 TEST(HostFilesTest, ExtensionsPathsAndProjectDirectory)

@@ -97,6 +97,38 @@ TEST_F(HostMsg, NonTextLocationHasNoTextView)
     EXPECT_EQ(text.cast_to_text(), &text);
 }
 
+TEST_F(HostMsg, LogTellsNoLocationFromNonTextLocation)
+{
+    const MSG_OBJECT_LOCATION_SCHEMA object("u1|q");
+    const MSG_TEXT_LOCATION_SCHEMA text("a.vhd", 3, 9);
+    struct CASE
+    {
+        const MSG_LOCATION_SCHEMA* location;
+        MSG_LOG_LOCATION_KIND_ENUM kind;
+        int line;
+        int column;
+    };
+    const std::vector<CASE> cases = {
+        {nullptr, MSG_LOG_LOCATION_NONE, 0, 0},
+        {&object, MSG_LOG_LOCATION_OTHER, 0, 0},
+        {&text, MSG_LOG_LOCATION_TEXT, 3, 9},
+    };
+    for (const CASE& c : cases) {
+        MSG_E msg(nullptr);
+        msg.fill_args("located/EX_LOCATED", {});
+        msg.set_id(990004);
+        if (c.location != nullptr)
+            msg.add_location(c.location->get_unmodified_source().get_string(), c.location, "", "ctx");
+        msg.post();
+    }
+    ASSERT_EQ(msg_log().size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(msg_log()[i].location_kind, cases[i].kind) << i;
+        EXPECT_EQ(msg_log()[i].line, cases[i].line) << i;
+        EXPECT_EQ(msg_log()[i].column, cases[i].column) << i;
+    }
+}
+
 TEST_F(HostMsg, DebugOutputFollowsModuleLevels)
 {
     msg_set_debug_level("HOLVA", 2);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Assignment kinds. The numbers are what projects and databases store, so
@@ -35,8 +36,11 @@ enum ACF_VARIABLE_TYPE_ENUM : int
     ACF_VARIABLE_MAX_RAM_BLOCKS = 115,
     ACF_VARIABLE_REMOVE_DUPLICATE_REGISTERS = 116,
     ACF_VARIABLE_HDL_MESSAGE_LEVEL = 117,
+    // Output pins only: neither a section nor an entity can carry it.
+    ACF_VARIABLE_SLEW_RATE = 118,
 
-    // A free-form attribute carried on entities: any value is kept as given.
+    // A free-form attribute carried on entities: any value is kept as given,
+    // though the catalogue itself vouches for none (ACF_VALUE_KIND_FREE_FORM).
     ACF_VARIABLE_USER_ATTRIBUTE = 217,
     // Partition membership of an entity: the only entity assignment that is
     // not a per-entity setting of the catalogue's ordinary kind.
@@ -105,6 +109,8 @@ enum ACF_ENUM_VALUE_ENUM : std::uint16_t
     ACF_ENUM_VALUE_INFO = 11,
     ACF_ENUM_VALUE_WARNING = 12,
     ACF_ENUM_VALUE_ERROR = 13,
+    ACF_ENUM_VALUE_FAST = 14,
+    ACF_ENUM_VALUE_SLOW = 15,
 };
 
 // The kind of value an assignment takes.
@@ -114,6 +120,9 @@ enum ACF_VALUE_KIND_ENUM
     ACF_VALUE_KIND_INT,
     ACF_VALUE_KIND_ENUMERATION,
     ACF_VALUE_KIND_STRING,
+    // No rule for the value at all: the catalogue calls no value legal, and
+    // whoever keeps such values does so knowing the variable.
+    ACF_VALUE_KIND_FREE_FORM,
     // Parameter type codes: not assignable by name.
     ACF_VALUE_KIND_PARAMETER_TYPE,
 };
@@ -148,9 +157,9 @@ const char* acf_get_variable_user_name(ACF_VARIABLE_TYPE_ENUM type);
 // The variable of a user name (letter case ignored); ACF_VARIABLE_NONE when
 // the name is not a current assignment name. Parameter type codes have user
 // names but are not assignments, so they are not found here.
-ACF_VARIABLE_TYPE_ENUM acf_user_name_to_variable_type(const std::string& name);
+ACF_VARIABLE_TYPE_ENUM acf_user_name_to_variable_type(std::string_view name);
 // True when the name (letter case ignored) is a retired assignment name.
-bool acf_is_obsolete_assignment_name(const std::string& name);
+bool acf_is_obsolete_assignment_name(std::string_view name);
 
 // True when an assignment of this variable may target the category.
 // Parameter type codes have no targets. With allow_global_only false, a
@@ -169,15 +178,17 @@ boost::optional<std::string> acf_convert_old_value_to_new(ACF_VARIABLE_TYPE_ENUM
 boost::optional<std::string> acf_convert_old_value_to_new(ACF_VARIABLE_TYPE_ENUM type, const std::string& value,
                                                           int family);
 
+// Names and values are taken as views: the parser asks for every attribute
+// it reads, so no look-up makes a string of its own.
 // Values: letter case is ignored throughout.
 // True when the text is a legal value of the variable.
-bool acf_value_is_legal(ACF_VARIABLE_TYPE_ENUM type, const std::string& value);
+bool acf_value_is_legal(ACF_VARIABLE_TYPE_ENUM type, std::string_view value);
 // The text of an enumerated value; "" for an unknown one.
 const char* acf_enum_value_name(ACF_ENUM_VALUE_ENUM value);
 // The enumerated value a text names among the variable's legal values;
 // ACF_ENUM_VALUE_NONE when it names none.
-ACF_ENUM_VALUE_ENUM acf_enum_value_of(ACF_VARIABLE_TYPE_ENUM type, const std::string& value);
+ACF_ENUM_VALUE_ENUM acf_enum_value_of(ACF_VARIABLE_TYPE_ENUM type, std::string_view value);
 // Boolean texts: ON, OFF, TRUE, FALSE, 1, 0.
-bool acf_parse_bool(const std::string& value, bool* out);
+bool acf_parse_bool(std::string_view value, bool* out);
 // Decimal integers with an optional sign that fit in 32 bits.
-bool acf_parse_int(const std::string& value, int* out);
+bool acf_parse_int(std::string_view value, int* out);

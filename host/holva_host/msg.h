@@ -253,6 +253,15 @@ public:
 // ---------------------------------------------------------------------------
 // The log of posted messages
 
+// What a logged message was posted with, so that "no location" and "a
+// location that is not a text position" stay apart in the log.
+enum MSG_LOG_LOCATION_KIND_ENUM
+{
+    MSG_LOG_LOCATION_NONE = 0,   // no location attached
+    MSG_LOG_LOCATION_TEXT = 1,   // a text location: line and column come from it
+    MSG_LOG_LOCATION_OTHER = 2,  // a location that is not a text location
+};
+
 struct MSG_LOG_ENTRY
 {
     int number;
@@ -263,6 +272,7 @@ struct MSG_LOG_ENTRY
     int line;
     int column;
     std::string context;
+    MSG_LOG_LOCATION_KIND_ENUM location_kind = MSG_LOG_LOCATION_NONE;
 };
 
 const std::vector<MSG_LOG_ENTRY>& msg_log();

@@ -5,7 +5,13 @@
 #include "holva_internal_error.h"
 
 #include "holva_elab_info_core.h"
+#include "holva_messages.h"
+#include "holva_pragma_parser.h"
 #include "holva_string_table.h"
+#include "holva_utility.h"
+
+#include "holva_host/acf.h"
+#include "holva_host/cfg.h"
 
 #include <algorithm>
 #include <cstring>
@@ -122,4 +128,99 @@ void HOLVA_ELAB_INFO_CORE::register_edif_rename_info(const char* first, const ch
         return;
     // An equal key keeps the pointer it was first stored under.
     created(m_rename_info_list)[key] = HOLVA_RENAME_INFO{first, second, third};
+}
+
+// ---------------------------------------------------------------------------
+// Attributes
+
+bool HOLVA_ELAB_INFO_CORE::parse_internal_option(const char* text, ASGN_LIST* list, MSG_LOCATION_SCHEMA* location)
+{
+    return holva_parse_internal_option(m_string_table, text, list, location);
+}
+
+namespace {
+
+// The list the records of an attribute go to: the caller's, emptied first,
+// else the context's own.
+HOLVA_ELAB_INFO_CORE::ASGN_LIST& destination(HOLVA_ELAB_INFO_CORE::ASGN_LIST* out,
+                                             std::shared_ptr<HOLVA_ELAB_INFO_CORE::ASGN_LIST>& own)
+{
+    if (out != nullptr) {
+        out->clear();
+        return *out;
+    }
+    return created(own);
+}
+
+// Whether an instance attribute's statement with a target but no source
+// gets the instance as its source. Read once per process.
+bool auto_fill_source()
+{
+    static const bool on = cfg_is_on("holva_auto_fill_source_for_instance_asgn_with_target") == ZELMAR_TRUE;
+    return on;
+}
+
+}  // namespace
+
+bool HOLVA_ELAB_INFO_CORE::register_entity_internal_option(const char* text, MSG_LOCATION_SCHEMA* location,
+                                                           ASGN_LIST* out)
+{
+    HOLVA_ASSERT_TEXT(location != nullptr, "location");
+    const std::unique_ptr<MSG_LOCATION_SCHEMA> taken(location);  // ours, gone when this returns
+    ASGN_LIST parsed;
+    if (!parse_internal_option(text, &parsed, location)) {
+        holva_post_message(holva_msg_bad_zelmar_attribute(text), location, "");
+        return false;
+    }
+    bool result = true;
+    ASGN_LIST& records = destination(out, m_asgn_list);
+    for (HOLVA_ASGN_TYPE& record : parsed) {
+        // An entity has no instance to stand in for the missing end.
+        if (record.source != nullptr && record.target == nullptr) {
+            holva_post_message(holva_msg_incomplete_pt2pt(), location, "");
+            result = false;
+            continue;
+        }
+        record.location = HOLVA_OWNED_LOCATION::copy_of(location);
+        records.push_back(std::move(record));
+    }
+    return result;
+}
+
+bool HOLVA_ELAB_INFO_CORE::register_instance_internal_option(const char* instance, const char* text,
+                                                             MSG_LOCATION_SCHEMA* location, ASGN_LIST* out)
+{
+    HOLVA_ASSERT_TEXT(location != nullptr, "location");
+    const std::unique_ptr<MSG_LOCATION_SCHEMA> taken(location);  // ours, gone when this returns
+    // Without an instance name there is nothing to stand in for a missing end.
+    if (instance == nullptr)
+        return false;
+    ASGN_LIST parsed;
+    if (!parse_internal_option(text, &parsed, location)) {
+        holva_post_message(holva_msg_bad_inst_zelmar_attribute(text, instance), location, "");
+        return false;
+    }
+    bool result = true;
+    const char* instance_name = intern(instance);
+    ASGN_LIST& records = destination(out, m_asgn_list);
+    for (HOLVA_ASGN_TYPE& record : parsed) {
+        if (record.target == nullptr) {
+            record.target = instance_name;
+        } else if (record.source != nullptr) {
+            holva_post_message(holva_msg_fully_specified(record.source, record.target), location, "");
+            result = false;
+        } else {
+            const bool fill = auto_fill_source();
+            if (fill)
+                record.source = instance_name;
+            if (holva_debug_enabled())
+                holva_debug(holva_guarded_sprintf("%s source %s on assignment %s value %s target %s",
+                                                  fill ? "Setting" : "Not setting", instance_name,
+                                                  acf_get_variable_user_name(record.type), record.value,
+                                                  record.target));
+        }
+        record.location = HOLVA_OWNED_LOCATION::copy_of(location);
+        records.push_back(std::move(record));
+    }
+    return result;
 }
