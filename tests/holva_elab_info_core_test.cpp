@@ -498,6 +498,8 @@ TEST(NetlistCloning, EitherKeyTurnsItOnAndIsReadOncePerProcess)
 {
     // Each case runs in a process of its own: the answer is kept for the
     // process's life.
+    // A fresh process, not a fork: an earlier test may have read it already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct CASE
     {
         bool morv, kis, expected;

@@ -1,6 +1,11 @@
 #include "holva_elab_fixture.h"
 
+#include "holva_host/cfg.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -148,6 +153,150 @@ TEST(GroupType, EqualityReadsOnlyWhatBothHold)
         EXPECT_EQ(c.a == c.b, c.equal);
         EXPECT_EQ(c.b == c.a, c.equal);
         EXPECT_EQ(c.a != c.b, !c.equal);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Attributes
+
+struct RECORD
+{
+    const char* source;
+    const char* target;
+    const char* value;
+};
+
+// The records of a list as texts ("-" for none), for comparison.
+std::vector<std::string> texts(const HOLVA_ELAB_INFO_CORE::ASGN_LIST& records)
+{
+    std::vector<std::string> out;
+    for (const HOLVA_ASGN_TYPE& record : records)
+        out.push_back(std::string(record.source ? record.source : "-") + " " + (record.target ? record.target : "-") +
+                      " " + (record.value ? record.value : "-"));
+    return out;
+}
+
+std::vector<int> numbers()
+{
+    std::vector<int> out;
+    for (const MSG_LOG_ENTRY& entry : msg_log())
+        out.push_back(entry.number);
+    return out;
+}
+
+TEST_F(REGISTRATION_TEST, PointToPointRules)
+{
+    struct CASE
+    {
+        const char* text;
+        std::vector<std::string> entity_records;
+        std::vector<int> entity_messages;
+        bool entity_result;
+        std::vector<std::string> instance_records;
+        std::vector<int> instance_messages;
+        bool instance_result;
+    } cases[] = {
+        {"-name MAX_FANOUT 4", {"- - 4"}, {}, true, {"- u1 4"}, {}, true},
+        {"-name MAX_FANOUT 4 -to q", {"- q 4"}, {}, true, {"- q 4"}, {}, true},
+        {"-name MAX_FANOUT 4 -from a", {}, {271006}, false, {"a u1 4"}, {}, true},
+        {"-from a -to b -name MAX_FANOUT 4", {"a b 4"}, {}, true, {"a b 4"}, {271005}, false},
+        {"-name MAX_FANOUT 4 -from a; MAX_FANOUT = 5", {"- - 5"}, {271006}, false, {"a u1 4", "- u1 5"}, {}, true},
+        {"MAX_FANOUT = 4;", {}, {271004, 271012}, false, {}, {271004, 271013}, false},
+        {"-name NOT_AN_ASSIGNMENT 4; MAX_FANOUT = 5", {"- - 5"}, {271000}, true, {"- u1 5"}, {271000}, true},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.text);
+        HOLVA_ELAB_INFO_CORE::ASGN_LIST out;
+        msg_clear_log();
+        EXPECT_EQ(context().register_entity_internal_option(c.text, new MSG_TEXT_LOCATION_SCHEMA("e.v", 2, 4), &out),
+                  c.entity_result);
+        EXPECT_EQ(texts(out), c.entity_records);
+        EXPECT_EQ(numbers(), c.entity_messages);
+        msg_clear_log();
+        EXPECT_EQ(context().register_instance_internal_option("u1", c.text,
+                                                              new MSG_TEXT_LOCATION_SCHEMA("i.v", 3, 5), &out),
+                  c.instance_result);
+        EXPECT_EQ(texts(out), c.instance_records);
+        EXPECT_EQ(numbers(), c.instance_messages);
+    }
+    EXPECT_EQ(context().export_assignment(), nullptr) << "every record went to the caller's list";
+}
+
+TEST_F(REGISTRATION_TEST, AttributeMessagesCarryTheTextAndTheCallersLocation)
+{
+    EXPECT_FALSE(context().register_instance_internal_option("u7", "-name", new MSG_TEXT_LOCATION_SCHEMA("i.v", 9, 2),
+                                                             nullptr));
+    ASSERT_EQ(msg_log().size(), 2u);
+    const MSG_LOG_ENTRY& bad = msg_log()[1];
+    EXPECT_EQ(bad.number, 271013);
+    EXPECT_EQ(bad.text, "Can't process ZELMAR_ATTRIBUTE \"-name\" on u7 from design file");
+    EXPECT_EQ(bad.file, "i.v");
+    EXPECT_EQ(bad.line, 9);
+    EXPECT_EQ(bad.column, 2);
+    EXPECT_EQ(bad.context, "");
+    msg_clear_log();
+    EXPECT_FALSE(context().register_entity_internal_option("-name MAX_FANOUT 1 -from x",
+                                                           new MSG_TEXT_LOCATION_SCHEMA("e.v", 1, 1), nullptr));
+    ASSERT_EQ(msg_log().size(), 1u);
+    EXPECT_EQ(msg_log()[0].text, "Can't create assignment -- point-to-point assignment does not contain both source "
+                                 "and destination values");
+    EXPECT_EQ(msg_log()[0].file, "e.v");
+}
+
+TEST_F(REGISTRATION_TEST, RecordsOwnTheirLocationCopies)
+{
+    // The context's own list, then a caller's; a location that is no text
+    // position is copied as what it is. Run under AddressSanitizer, the copies
+    // are freed exactly once whatever happens to the lists.
+    context().register_entity_internal_option("MAX_FANOUT = 1", new MSG_OBJECT_LOCATION_SCHEMA("cell"), nullptr);
+    context().register_instance_internal_option("u1", "MAX_FANOUT = 2", new MSG_TEXT_LOCATION_SCHEMA("a.v", 5, 6),
+                                                nullptr);
+    HOLVA_ELAB_INFO_CORE::ASGN_LIST copy = *context().export_assignment();
+    ASSERT_EQ(copy.size(), 2u);
+    EXPECT_EQ(copy.front().location->cast_to_text(), nullptr);
+    EXPECT_NE(copy.front().location.get(), context().export_assignment()->front().location.get());
+    EXPECT_EQ(copy.back().location->cast_to_text()->get_column(), 6);
+    HOLVA_ELAB_INFO_CORE::ASGN_LIST out = copy;
+    context().register_entity_internal_option("MAX_FANOUT = 3", new MSG_TEXT_LOCATION_SCHEMA("b.v", 1, 1), &out);
+    EXPECT_EQ(texts(out), (std::vector<std::string>{"- - 3"}));
+    // A failed parse leaves the caller's list as it was.
+    context().register_entity_internal_option("=", new MSG_TEXT_LOCATION_SCHEMA("b.v", 1, 1), &out);
+    EXPECT_EQ(texts(out), (std::vector<std::string>{"- - 3"}));
+    std::unique_ptr<NL_CLONE_INFO> record(context().get_clone_info());
+    context().initialize(context().get_entity(), root(), nullptr, nullptr, nullptr, nullptr, m_table.get(),
+                         nullptr, nullptr, nullptr);
+    auto* core = dynamic_cast<NL_CLONE_INFO_CORE*>(record.get());
+    EXPECT_EQ(core->get_asgn_list()->size(), 2u);
+    EXPECT_EQ(internal_error_of([&] { context().register_entity_internal_option("MAX_FANOUT = 1", nullptr, &out); }),
+              "HOLVA/holva_elab_info_core: location");
+    EXPECT_EQ(
+        internal_error_of([&] { context().register_instance_internal_option("u", "MAX_FANOUT = 1", nullptr, &out); }),
+        "HOLVA/holva_elab_info_core: location");
+}
+
+TEST_F(REGISTRATION_TEST, SourceFillingFollowsTheKeyReadOncePerProcess)
+{
+    // Each case in a process of its own: the key is read once.
+    // A fresh process, not a fork: an earlier test may have read it already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (bool on : {false, true}) {
+        EXPECT_EXIT(
+            {
+                msg_set_debug_level("HOLVA", 2);
+                cfg_set("holva_auto_fill_source_for_instance_asgn_with_target", on);
+                HOLVA_ELAB_INFO_CORE::ASGN_LIST out;
+                context().register_instance_internal_option("u1", "-name MAX_FANOUT 4 -to q",
+                                                            new MSG_TEXT_LOCATION_SCHEMA("i.v", 1, 1), &out);
+                cfg_set("holva_auto_fill_source_for_instance_asgn_with_target", !on);
+                context().register_instance_internal_option("u2", "-name MAX_FANOUT 5 -to r",
+                                                            new MSG_TEXT_LOCATION_SCHEMA("i.v", 1, 1), &out);
+                std::string expected_record = on ? "u2 r 5" : "- r 5";
+                std::string expected_trace = std::string(on ? "Setting" : "Not setting") +
+                                             " source u2 on assignment MAX_FANOUT value 5 target r";
+                bool traced = !msg_debug_log().empty() && msg_debug_log().back().text == expected_trace;
+                std::exit(texts(out) == std::vector<std::string>{expected_record} && traced ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
 }
 
