@@ -1,10 +1,14 @@
 // Any attribute text must end in records or in messages, never in a crash:
-// a parse that fails posts exactly one 271004, as its last message, and
-// leaves the list empty; one that succeeds posts no 271004 and yields only
-// complete records of interned texts. The first byte picks the switches and
-// the kind of location; the rest, up to a zero byte, is the text.
+// a parse through the elaboration context that fails posts exactly one
+// 271004, as its last message, and leaves the list empty; one that succeeds
+// posts no 271004 and yields only complete records of interned texts. With
+// one switch set, the same text is then registered as an instance's
+// attribute, whose records each carry their own location. The first byte
+// picks the switches and the kind of location; the rest, up to a zero byte,
+// is the text.
 #include "holva_pragma_parser.h"
 
+#include "holva_elab_info_core.h"
 #include "holva_front_end.h"
 #include "holva_messages.h"
 #include "holva_string_table.h"
@@ -71,9 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Names pile up in the table; start a fresh one now and then.
     static std::unique_ptr<HOLVA_STRING_TABLE> table;
+    static HOLVA_ELAB_INFO_CORE context;
     static unsigned runs = 0;
-    if (runs++ % 20000 == 0)
+    if (runs++ % 20000 == 0) {
         table.reset(new HOLVA_STRING_TABLE());
+        context.initialize(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, table.get(), nullptr, nullptr,
+                           nullptr);
+    }
     msg_set_echo(false);
     msg_clear_log();
     msg_clear_debug_log();
@@ -89,12 +97,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                       : static_cast<MSG_LOCATION_SCHEMA*>(&text_location);
 
     std::list<HOLVA_ASGN_TYPE> list(1);
-    bool ok = holva_parse_internal_option(table.get(), text.c_str(), &list, location);
+    bool ok = context.parse_internal_option(text.c_str(), &list, location);
     check(holva_pragma_active_parse() == nullptr);
     check(ok ? !list.empty() : list.empty());
     if (ok)
         list.pop_front();
     check_records(table.get(), list);
     check_messages(ok, std::strlen(text.c_str()));
+
+    if ((flags & 8) != 0) {
+        std::list<HOLVA_ASGN_TYPE> out(1);
+        bool registered = context.register_instance_internal_option("u1", text.c_str(), location->clone(), &out);
+        check(!registered || ok);
+        // A failed parse leaves the caller's list alone; otherwise it holds
+        // the new records only, each with a target and its own location.
+        check(ok || out.size() == 1);
+        if (ok) {
+            check(out.size() == list.size());
+            for (const HOLVA_ASGN_TYPE& record : out)
+                check(record.target != nullptr && record.location && record.location.get() != location);
+        }
+    }
     return 0;
 }
