@@ -5,6 +5,7 @@
 // it cannot go below.
 #include "holva_pragma_parser.h"
 
+#include "holva_elab_info_core.h"
 #include "holva_front_end.h"
 #include "holva_string_table.h"
 
@@ -50,10 +51,18 @@ const std::vector<std::string> failing = {
     "MAX_FANOUT = many; IO_STANDARD = LVTTL;",
 };
 
+// Texts go through the elaboration context's parse operation, as the
+// registration operations send them.
 struct FIXTURE
 {
-    FIXTURE() : table(new HOLVA_STRING_TABLE()), location("top.v", 10, 3) { msg_set_echo(false); }
+    FIXTURE() : table(new HOLVA_STRING_TABLE()), location("top.v", 10, 3)
+    {
+        msg_set_echo(false);
+        context.initialize(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, table.get(), nullptr, nullptr,
+                           nullptr);
+    }
     std::unique_ptr<HOLVA_STRING_TABLE> table;
+    HOLVA_ELAB_INFO_CORE context;
     MSG_TEXT_LOCATION_SCHEMA location;
     std::list<HOLVA_ASGN_TYPE> list;
 };
@@ -70,7 +79,7 @@ void typical_attributes(benchmark::State& state)
     size_t i = 0;
     for (auto _ : state) {
         f.list.clear();
-        bool ok = holva_parse_internal_option(f.table.get(), typical[i].c_str(), &f.list, &f.location);
+        bool ok = f.context.parse_internal_option(typical[i].c_str(), &f.list, &f.location);
         benchmark::DoNotOptimize(ok);
         i = (i + 1) % typical.size();
     }
@@ -110,7 +119,7 @@ void long_texts(benchmark::State& state)
     const std::string text = long_text();
     for (auto _ : state) {
         f.list.clear();
-        bool ok = holva_parse_internal_option(f.table.get(), text.c_str(), &f.list, &f.location);
+        bool ok = f.context.parse_internal_option(text.c_str(), &f.list, &f.location);
         benchmark::DoNotOptimize(ok);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -121,7 +130,7 @@ void failing_texts(benchmark::State& state)
     FIXTURE& f = fixture();
     size_t i = 0;
     for (auto _ : state) {
-        bool ok = holva_parse_internal_option(f.table.get(), failing[i].c_str(), &f.list, &f.location);
+        bool ok = f.context.parse_internal_option(failing[i].c_str(), &f.list, &f.location);
         benchmark::DoNotOptimize(ok);
         i = (i + 1) % failing.size();
         // The reference host keeps every message; a real one does not.
