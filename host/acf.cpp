@@ -115,17 +115,6 @@ const char* const enum_value_names[] = {
     "INFO", "WARNING", "ERROR", "FAST", "SLOW",
 };
 
-// str_case_equal's rule on views: equal lengths, A-Z folded to a-z.
-bool same_text(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (str_ascii_tolower(a[i]) != str_ascii_tolower(b[i]))
-            return false;
-    return true;
-}
-
 // Hash of a name with A-Z folded, so that names differing only in case meet.
 struct FOLDED_HASH
 {
@@ -140,7 +129,7 @@ struct FOLDED_HASH
 
 struct FOLDED_EQUAL
 {
-    bool operator()(std::string_view a, std::string_view b) const { return same_text(a, b); }
+    bool operator()(std::string_view a, std::string_view b) const { return str_case_equal(a, b); }
 };
 
 // The catalogue looked up by user name and by number. Built once; the
@@ -192,7 +181,7 @@ ACF_VARIABLE_TYPE_ENUM acf_user_name_to_variable_type(std::string_view name)
 bool acf_is_obsolete_assignment_name(std::string_view name)
 {
     for (const char* obsolete : obsolete_names)
-        if (same_text(obsolete, name))
+        if (str_case_equal(obsolete, name))
             return true;
     return false;
 }
@@ -223,7 +212,7 @@ boost::optional<std::string> acf_convert_old_value_to_new(ACF_VARIABLE_TYPE_ENUM
                                                           DEV_FAMILY_ENUM family)
 {
     for (const CONVERSION& rule : conversions) {
-        if (rule.type != type || !same_text(rule.old_value, value))
+        if (rule.type != type || !str_case_equal(rule.old_value, value))
             continue;
         if (family == DEV_FAMILY_ALL || rule.family == DEV_FAMILY_ALL || rule.family == family)
             return std::string(rule.new_value);
@@ -231,9 +220,9 @@ boost::optional<std::string> acf_convert_old_value_to_new(ACF_VARIABLE_TYPE_ENUM
     // Booleans were once written YES and NO.
     const ACF_VARIABLE_INFO* info = acf_get_variable_info(type);
     if (info != nullptr && info->kind == ACF_VALUE_KIND_BOOL) {
-        if (same_text("YES", value))
+        if (str_case_equal("YES", value))
             return std::string("ON");
-        if (same_text("NO", value))
+        if (str_case_equal("NO", value))
             return std::string("OFF");
     }
     return boost::none;
@@ -253,7 +242,7 @@ bool acf_parse_bool(std::string_view value, bool* out)
         bool value;
     } texts[] = {{"ON", true}, {"TRUE", true}, {"1", true}, {"OFF", false}, {"FALSE", false}, {"0", false}};
     for (const auto& entry : texts) {
-        if (same_text(entry.text, value)) {
+        if (str_case_equal(entry.text, value)) {
             if (out)
                 *out = entry.value;
             return true;
@@ -297,7 +286,7 @@ ACF_ENUM_VALUE_ENUM acf_enum_value_of(ACF_VARIABLE_TYPE_ENUM type, std::string_v
     if (info == nullptr)
         return ACF_ENUM_VALUE_NONE;
     for (ACF_ENUM_VALUE_ENUM legal : info->legal_values)
-        if (same_text(acf_enum_value_name(legal), value))
+        if (str_case_equal(acf_enum_value_name(legal), value))
             return legal;
     return ACF_ENUM_VALUE_NONE;
 }

@@ -19,7 +19,7 @@ int str_case_compare(const char* a, const char* b)
     }
 }
 
-bool str_case_equal(const std::string& a, const std::string& b)
+bool str_case_equal(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;

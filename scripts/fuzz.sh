@@ -8,16 +8,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-${HOLVA_FUZZ_SECONDS:-10}}"
 
 packages=(clang libclang-rt-14-dev)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-missing.sh "${packages[@]}"
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DHOLVA_BUILD_FUZZ=ON -DHOLVA_BUILD_TESTS=OFF -DHOLVA_BUILD_BENCH=OFF -DHOLVA_BUILD_TOOLS=ON

@@ -116,11 +116,7 @@ protected:
     // What an initialiser's caller supplies and keeps.
     struct LOCATIONS : HOLVA_ELAB_INFO_CORE::MSG_LOCATION_MAP
     {
-        ~LOCATIONS()
-        {
-            for (auto& entry : *this)
-                delete entry.second;
-        }
+        ~LOCATIONS() { holva_delete_msg_locations(*this); }
     } m_locations;
     HOLVA_ELAB_INFO_CORE::GROUP_MAP m_groups;
     HOLVA_ELAB_INFO_CORE::DEFAULT_VALUE_LIST m_default_values;

@@ -227,11 +227,7 @@ struct SHARED
     std::unique_ptr<HOLVA_STRING_TABLE> table = std::make_unique<HOLVA_STRING_TABLE>();
     struct LOCATIONS : HOLVA_ELAB_INFO_CORE::MSG_LOCATION_MAP
     {
-        ~LOCATIONS()
-        {
-            for (auto& entry : *this)
-                delete entry.second;
-        }
+        ~LOCATIONS() { holva_delete_msg_locations(*this); }
     } locations;
     HOLVA_ELAB_INFO_CORE::GROUP_MAP groups;
     HOLVA_ELAB_INFO_CORE::DEFAULT_VALUE_LIST default_values;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The one letter-case rule of the host: A-Z fold to a-z, every other byte
 // stays as it is, whatever the process locale. Lower-casing (gen_tolower),
@@ -18,7 +19,7 @@ inline char str_ascii_tolower(char c)
 int str_case_compare(const char* a, const char* b);
 // Equality with A-Z folded to a-z; the lengths must match and zero bytes
 // compare like any other byte.
-bool str_case_equal(const std::string& a, const std::string& b);
+bool str_case_equal(std::string_view a, std::string_view b);
 // Byte-order comparison (strcmp).
 int str_compare(const char* a, const char* b);
 

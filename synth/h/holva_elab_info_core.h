@@ -387,6 +387,10 @@ private:
     std::shared_ptr<HOLVA_ELAB_INFO_CORE::RELEVANT_PARAMETER_LIST> m_relevant_param_list;
 };
 
+// What the owner of a message-location map does when it is done with it:
+// deletes the locations the map holds and empties it.
+void holva_delete_msg_locations(HOLVA_ELAB_INFO_CORE::MSG_LOCATION_MAP& locations);
+
 // The legacy project default of a parameter: "DEVICE_FAMILY" answers the
 // facade's family, a few others have fixed defaults (names compared byte for
 // byte). On a match value is set, the name is copied into *matched_name when

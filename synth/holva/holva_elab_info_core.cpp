@@ -4,6 +4,7 @@
 #include "holva_ddm_wrapper.h"
 #include "holva_elab_info_core.h"
 #include "holva_elab_scratch.h"
+#include "holva_facade.h"
 #include "holva_string_table.h"
 
 #include "holva_host/cdb.h"
@@ -186,9 +187,7 @@ HDB_OPTION* HOLVA_ELAB_INFO_CORE::get_assignment(ACF_VARIABLE_TYPE_ENUM variable
 HDB_OPTION* HOLVA_ELAB_INFO_CORE::get_global_assignment(ACF_SECTION_TYPE_ENUM section,
                                                         ACF_VARIABLE_TYPE_ENUM variable) const
 {
-    HDB_SECTION* root = m_facade ? m_facade->get_namespace() : nullptr;
-    HDB_SECTION* found = root ? root->find_section(section, "") : nullptr;
-    return found ? HDB_OPTION::get_option(found, variable, true, HDB_OPTION::PROCESSING_LEGAL_VALUES_ONLY) : nullptr;
+    return holva_facade_global_assignment(m_facade, section, variable);
 }
 
 std::string HOLVA_ELAB_INFO_CORE::get_project_name()
@@ -329,6 +328,13 @@ void HOLVA_ELAB_INFO_CORE::register_msg_location(const char* name, MSG_LOCATION_
         delete found->second;
         found->second = location;
     }
+}
+
+void holva_delete_msg_locations(HOLVA_ELAB_INFO_CORE::MSG_LOCATION_MAP& locations)
+{
+    for (auto& entry : locations)
+        delete entry.second;
+    locations.clear();
 }
 
 // ---------------------------------------------------------------------------

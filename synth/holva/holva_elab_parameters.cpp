@@ -121,6 +121,16 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Steps over a leading "+" or "-"; false when there is one and the rule
+// takes none.
+bool skip_sign(const char*& value, bool sign_allowed)
+{
+    if (!is_sign(*value))
+        return true;
+    ++value;
+    return sign_allowed;
+}
+
 // 0-9 for digits, 10-15 for A-F in either case, 16 and up for anything else.
 int digit_value(char c)
 {
@@ -393,13 +403,8 @@ void HOLVA_ELAB_INFO_CORE::register_relevant_parameter(const char* param_name, c
 
 bool HOLVA_ELAB_INFO_CORE::check_integer_parameter(const char* value, bool sign_allowed)
 {
-    if (value == nullptr)
+    if (value == nullptr || !skip_sign(value, sign_allowed))
         return false;
-    if (is_sign(*value)) {
-        if (!sign_allowed)
-            return false;
-        ++value;
-    }
     for (; *value != '\0'; ++value)
         if (!is_digit(*value))
             return false;
@@ -408,13 +413,8 @@ bool HOLVA_ELAB_INFO_CORE::check_integer_parameter(const char* value, bool sign_
 
 bool HOLVA_ELAB_INFO_CORE::check_float_parameter(const char* value, bool sign_allowed)
 {
-    if (value == nullptr)
+    if (value == nullptr || !skip_sign(value, sign_allowed))
         return false;
-    if (is_sign(*value)) {
-        if (!sign_allowed)
-            return false;
-        ++value;
-    }
     bool seen_point = false;
     for (; *value != '\0'; ++value) {
         char c = *value;

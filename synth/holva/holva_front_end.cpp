@@ -1,6 +1,7 @@
 #define HOLVA_SOURCE_STEM "holva_front_end"
 #include "holva_internal_error.h"
 
+#include "holva_facade.h"
 #include "holva_front_end.h"
 
 #include "holva_host/cmp.h"
@@ -30,17 +31,18 @@ FIO_PATH HOLVA_ANALYZE_INFO::get_project_path() const
     return m_facade ? m_facade->get_project_path() : FIO_PATH();
 }
 
+HDB_OPTION* holva_facade_global_assignment(const CMP_FACADE* facade, ACF_SECTION_TYPE_ENUM section,
+                                           ACF_VARIABLE_TYPE_ENUM variable)
+{
+    HDB_SECTION* root = facade ? facade->get_namespace() : nullptr;
+    HDB_SECTION* found = root ? root->find_section(section, "") : nullptr;
+    return found ? HDB_OPTION::get_option(found, variable, true, HDB_OPTION::PROCESSING_LEGAL_VALUES_ONLY) : nullptr;
+}
+
 HDB_OPTION* HOLVA_ANALYZE_INFO::get_global_assignment(ACF_SECTION_TYPE_ENUM section,
                                                       ACF_VARIABLE_TYPE_ENUM variable) const
 {
-    HDB_NAMESPACE* ns = get_action_pt_inst();
-    if (ns == nullptr)
-        return nullptr;
-    HDB_SECTION* root = ns;
-    HDB_SECTION* found = root->find_section(section, "");
-    if (found == nullptr)
-        return nullptr;
-    return HDB_OPTION::get_option(found, variable, true, HDB_OPTION::PROCESSING_LEGAL_VALUES_ONLY);
+    return holva_facade_global_assignment(m_facade, section, variable);
 }
 
 bool HOLVA_ANALYZE_INFO::output_file_bit(unsigned bit) const
