@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -164,9 +165,30 @@ void boundary_pin_lookups(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+// The peer: the same names in a std::map of strings, looked up the same way.
+// A search through 100,000 entries misses the cache at most of its 17 steps
+// in either; the peer shows what that costs without the record around it.
+void boundary_pin_lookups_std_map(benchmark::State& state)
+{
+    const int pins = static_cast<int>(state.range(1));
+    std::map<std::string, int> index;
+    std::vector<std::string> names;
+    for (int i = 0; i < pins; ++i) {
+        names.push_back("data_bus_" + std::to_string(i / 64) + "[" + std::to_string(i % 64) + "]");
+        index.emplace(names.back(), i);
+    }
+    std::mt19937 random(11);
+    for (auto _ : state) {
+        const std::string& name = names[random() % names.size()];
+        benchmark::DoNotOptimize(index.find(name));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // The first lookup of each run builds the index; the rest are searches. A
-// search that grew with the netlist would show as a rising time per lookup
-// from 1,000 to 100,000 pins.
+// scan would grow a hundredfold from 1,000 to 100,000 pins; a search grows
+// with the logarithm and with the cache misses of a larger index.
+BENCHMARK(boundary_pin_lookups_std_map)->ArgNames({"case_sensitive", "pins"})->Args({1, 1000})->Args({1, 100000});
 BENCHMARK(boundary_pin_lookups)
     ->ArgNames({"case_sensitive", "pins"})
     ->Args({1, 1000})

@@ -15,7 +15,7 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -124,7 +124,8 @@ void elaborate_design(benchmark::State& state)
     size_t instances = 0;
     double seconds = 0;
     for (auto _ : state) {
-        auto started = std::chrono::steady_clock::now();
+        // CPU time: waiting for a core on a shared machine is not counted.
+        std::clock_t started = std::clock();
         HOLVA_ELAB_NETLIST netlist;
         std::string error;
         if (!holva_elab_read_netlist(text, "generated.json", &netlist, &error)) {
@@ -137,7 +138,7 @@ void elaborate_design(benchmark::State& state)
             return;
         }
         instances = result.instances.size();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        seconds += static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
     }
     const double elaborated = static_cast<double>(instances) * static_cast<double>(state.iterations());
     state.counters["instances"] = static_cast<double>(instances);
