@@ -61,6 +61,30 @@ void refind_holva(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
 }
 
+// The bucket hash alone over the same names: the part of a re-find that the
+// fixed hash decides, one multiply per byte in a strict chain.
+void hash_holva(benchmark::State& state)
+{
+    const auto& list = names(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        for (const std::string& name : list)
+            benchmark::DoNotOptimize(HOLVA_STRING_TABLE::hash(name.data(), name.size()));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+}
+
+// The standard library's hash alone, for the same split on its side.
+void hash_unordered_set(benchmark::State& state)
+{
+    const auto& list = names(static_cast<size_t>(state.range(0)));
+    const std::hash<std::string> hasher;
+    for (auto _ : state) {
+        for (const std::string& name : list)
+            benchmark::DoNotOptimize(hasher(name));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+}
+
 void refind_unordered_set(benchmark::State& state)
 {
     const auto& list = names(static_cast<size_t>(state.range(0)));
@@ -76,6 +100,8 @@ BENCHMARK(intern_holva)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond
 BENCHMARK(intern_unordered_set)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(refind_holva)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(refind_unordered_set)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(hash_holva)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(hash_unordered_set)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Keeps every run's time so the ratios can be printed after the usual table.
 class RATIO_REPORTER : public benchmark::ConsoleReporter
@@ -91,7 +117,7 @@ public:
     void print_ratios() const
     {
         std::printf("\n%-8s %9s %12s %12s %8s\n", "op", "names", "holva ms", "set ms", "ratio");
-        for (const char* op : {"intern", "refind"}) {
+        for (const char* op : {"intern", "refind", "hash"}) {
             for (const char* count : {"100000", "1000000"}) {
                 auto holva = m_times.find(std::string(op) + "_holva/" + count);
                 auto peer = m_times.find(std::string(op) + "_unordered_set/" + count);
