@@ -282,23 +282,19 @@ size_t pack_magnitude(const u32* p, int n, u64* out, bool* negative)
 #endif
         return count;
     }
-    const size_t words = (static_cast<size_t>(n) + 1) / 2;
-    u64 carry = 1;
-    size_t count = 0;
-    for (size_t w = 0; w < words; ++w) {
-        const size_t i = 2 * w;
-        const u64 lo = static_cast<u64>(static_cast<u32>(~p[i])) + carry;
-        carry = lo >> 32;
-        u64 hi = 0;
-        if (i + 1 < static_cast<size_t>(n)) {
-            hi = static_cast<u64>(static_cast<u32>(~p[i + 1])) + carry;
-            carry = hi >> 32;
-        }
-        const u64 word = static_cast<u32>(lo) | (static_cast<u64>(static_cast<u32>(hi)) << 32);
-        out[w] = word;
-        if (word != 0)
-            count = w + 1;
+    // The negation: the complement a whole word at a time (an odd top limb
+    // enters sign-extended, so the magnitude's top half is zero), then one
+    // added, its carry running only through the zero words at the bottom.
+    const size_t whole = static_cast<size_t>(n) / 2;
+    for (size_t w = 0; w < whole; ++w)
+        out[w] = ~load_pair(p + 2 * w);
+    size_t count = whole;
+    if (n % 2)
+        out[count++] = ~static_cast<u64>(static_cast<int64_t>(static_cast<int32_t>(p[n - 1])));
+    for (size_t w = 0; w < count && ++out[w] == 0; ++w) {
     }
+    while (count > 0 && out[count - 1] == 0)
+        --count;
     return count;
 }
 
@@ -389,22 +385,49 @@ u64 sub_from(u64* r, size_t n, const u64* a, size_t m)
     return borrow;
 }
 
+// c2:c1:c0 += x * y.
+inline void multiply_accumulate(u64 x, u64 y, u64& c0, u64& c1, u64& c2)
+{
+#if defined(__x86_64__)
+    // One multiplication and a three-word carry chain; the compiler's own
+    // version of these lines shuffles the halves through extra registers.
+    u64 low, high;
+    __asm__("mulq %[y]\n\t"
+            "addq %%rax, %[c0]\n\t"
+            "adcq %%rdx, %[c1]\n\t"
+            "adcq $0, %[c2]"
+            : [c0] "+r"(c0), [c1] "+r"(c1), [c2] "+r"(c2), "=a"(low), "=d"(high)
+            : "a"(x), [y] "rm"(y)
+            : "cc");
+#else
+    const u128 p = static_cast<u128>(x) * y;
+    const u128 t = ((static_cast<u128>(c1) << 64) | c0) + p;
+    c2 += t < p;
+    c0 = static_cast<u64>(t);
+    c1 = static_cast<u64>(t >> 64);
+#endif
+}
+
 // Column by column with a three-word accumulator: no partial row is stored
-// and reloaded, which wins for short operands.
-void mul_comba(u64* r, const u64* a, size_t na, const u64* b, size_t nb)
+// and reloaded, which wins for short operands. The products of a column run
+// two per step, y walking down b as x walks up a. r does not overlap a or b
+// (so the accumulator stays in registers).
+void mul_comba(u64* __restrict r, const u64* __restrict a, size_t na, const u64* __restrict b, size_t nb)
 {
     u64 c0 = 0, c1 = 0, c2 = 0;
     const size_t columns = na + nb - 1;
     for (size_t k = 0; k < columns; ++k) {
         const size_t first = k >= nb ? k - nb + 1 : 0;
         const size_t last = std::min(k, na - 1);
-        for (size_t i = first; i <= last; ++i) {
-            const u128 p = static_cast<u128>(a[i]) * b[k - i];
-            const u128 t = ((static_cast<u128>(c1) << 64) | c0) + p;
-            c2 += t < p;
-            c0 = static_cast<u64>(t);
-            c1 = static_cast<u64>(t >> 64);
+        const u64* x = a + first;
+        const u64* y = b + (k - first);
+        size_t count = last - first + 1;
+        for (; count >= 2; count -= 2, x += 2, y -= 2) {
+            multiply_accumulate(x[0], y[0], c0, c1, c2);
+            multiply_accumulate(x[1], y[-1], c0, c1, c2);
         }
+        if (count)
+            multiply_accumulate(x[0], y[0], c0, c1, c2);
         r[k] = c0;
         c0 = c1;
         c1 = c2;
