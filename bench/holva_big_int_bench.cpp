@@ -158,29 +158,25 @@ const std::vector<OPERATION>& operations()
 const int BIT_SIZES[] = {32, 64, 128, 256, 1024, 4096};
 constexpr int REPETITIONS = 5;
 
-// Collects the best time per iteration over the repetitions of every run
-// while the console shows them: on a shared machine the fastest repetition is
-// the one least disturbed.
+// Collects the best time per iteration over the repetitions of every run:
+// on a shared machine the fastest repetition is the one least disturbed.
+// The console shows one line per case as its last repetition ends.
 class COLLECTING_REPORTER : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        std::vector<Run> shown;
         for (const Run& run : runs) {
-            if (run.error_occurred)
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
-            if (run.run_type == Run::RT_Iteration) {
-                const double time = run.GetAdjustedRealTime();
-                const auto it = m_times.find(run.run_name.function_name);
-                if (it == m_times.end() || time < it->second)
-                    m_times[run.run_name.function_name] = time;
-            } else if (run.aggregate_name == "median") {
-                shown.push_back(run);
-            }
+            const double time = run.GetAdjustedRealTime();
+            const std::string name = run.run_name.function_name;
+            const auto it = m_times.find(name);
+            if (it == m_times.end() || time < it->second)
+                m_times[name] = time;
+            if (++m_seen[name] == REPETITIONS)
+                std::printf("%-40s %10.1f ns\n", name.c_str(), m_times[name]);
         }
-        if (!shown.empty())
-            ConsoleReporter::ReportRuns(shown);
     }
     bool find(const std::string& name, double* time) const
     {
@@ -193,6 +189,7 @@ public:
 
 private:
     std::map<std::string, double> m_times;
+    std::map<std::string, int> m_seen;
 };
 
 std::string run_name(const OPERATION& op, SET_ENUM set, int bits, int lib)
@@ -208,20 +205,25 @@ void register_one(const std::string& name, const VALUES& values, const std::func
         for (auto _ : state)
             run(o);
         benchmark::DoNotOptimize(o.r);
-    })->MinTime(0.02)->Repetitions(REPETITIONS);
+    })->MinTime(0.02);
 }
 
+// The three libraries of one case run back to back, and the whole list is
+// run REPETITIONS times over: on a shared machine each library's best run
+// then comes from about the same moments as its peers'.
 void register_all()
 {
-    for (const OPERATION& op : operations()) {
-        for (SET_ENUM set : SETS) {
-            for (int bits : BIT_SIZES) {
-                if (bits < op.min_bits)
-                    continue;
-                const VALUES values = make_values(bits, set);
-                register_one<HOLVA_OPERANDS>(run_name(op, set, bits, LIB_HOLVA), values, op.holva);
-                register_one<CPP_INT_OPERANDS>(run_name(op, set, bits, LIB_CPP_INT), values, op.cpp);
-                register_one<GMP_OPERANDS>(run_name(op, set, bits, LIB_GMP), values, op.gmp);
+    for (int round = 0; round < REPETITIONS; ++round) {
+        for (const OPERATION& op : operations()) {
+            for (SET_ENUM set : SETS) {
+                for (int bits : BIT_SIZES) {
+                    if (bits < op.min_bits)
+                        continue;
+                    const VALUES values = make_values(bits, set);
+                    register_one<HOLVA_OPERANDS>(run_name(op, set, bits, LIB_HOLVA), values, op.holva);
+                    register_one<CPP_INT_OPERANDS>(run_name(op, set, bits, LIB_CPP_INT), values, op.cpp);
+                    register_one<GMP_OPERANDS>(run_name(op, set, bits, LIB_GMP), values, op.gmp);
+                }
             }
         }
     }

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 struct HOLVA_BIG_INT_TEST_ACCESS;
@@ -196,8 +197,6 @@ private:
     bool multiply_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, int width);
     template <bool SUBTRACT>
     bool sum_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, int width);
-    // Any operands: magnitudes packed into words, schoolbook or Karatsuba.
-    void multiply_long(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
     // The out-of-line bodies behind the inline small-value paths below.
     void add_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
     void subtract_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
@@ -217,6 +216,8 @@ private:
     // longer ones and mixed counts out of line.
     static constexpr int INLINE_COMPARE_LIMBS = 8;
     static int compare_same_size(const uint32_t* a, const uint32_t* b, int n);
+    // Limbs p[0] and p[1] as one word, p[0] in the low half.
+    static uint64_t limb_pair(const uint32_t* p);
     int compare_limbs(const uint32_t* limbs, int n) const;
 
     int m_bit_width;
@@ -230,8 +231,10 @@ private:
 };
 
 // Inline paths for operands of at most two limbs, the common case for HDL
-// constants: no call into the library and no allocation. Everything else takes
-// the out-of-line general path, which gives the same results.
+// constants, and for add, subtract and multiply of three (a full-width value
+// of up to 64 bits carries a sign limb above its bits): no call into the
+// library and no allocation. Up to five limbs the library's word paths come
+// next, then the general ones; all give the same results.
 
 inline int HOLVA_BIG_INT::sum_width(int wa, int wb)
 {
@@ -306,11 +309,11 @@ inline void HOLVA_BIG_INT::subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT&
         subtract_general(a, b);
 }
 
-inline bool HOLVA_BIG_INT::store_product(unsigned __int128 magnitude, bool negative)
+__extension__ inline bool HOLVA_BIG_INT::store_product(unsigned __int128 magnitude, bool negative)
 {
     // Up to 2^127 (and down to -2^127) the signed product fits two words;
     // beyond, a fifth limb holds its sign.
-    const unsigned __int128 value = negative ? 0 - magnitude : magnitude;
+    __extension__ const unsigned __int128 value = negative ? 0 - magnitude : magnitude;
     const uint64_t lo = static_cast<uint64_t>(value);
     const uint64_t hi = static_cast<uint64_t>(value >> 64);
     if (magnitude == 0 || (static_cast<int64_t>(hi) < 0) == negative)
@@ -366,6 +369,18 @@ inline void HOLVA_BIG_INT::multiply(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT&
 
 #endif
 
+inline uint64_t HOLVA_BIG_INT::limb_pair(const uint32_t* p)
+{
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // One 64-bit load (the compiler does not merge the two halves itself).
+    uint64_t pair;
+    std::memcpy(&pair, p, sizeof(pair));
+    return pair;
+#else
+    return (static_cast<uint64_t>(p[1]) << 32) | p[0];
+#endif
+}
+
 inline int HOLVA_BIG_INT::compare_same_size(const uint32_t* a, const uint32_t* b, int n)
 {
     // The top limb (or pair of limbs) orders as a signed number, the pairs
@@ -379,15 +394,15 @@ inline int HOLVA_BIG_INT::compare_same_size(const uint32_t* a, const uint32_t* b
             return x < y ? -1 : 1;
     } else {
         i = n - 2;
-        const int64_t x = static_cast<int64_t>((static_cast<uint64_t>(a[i + 1]) << 32) | a[i]);
-        const int64_t y = static_cast<int64_t>((static_cast<uint64_t>(b[i + 1]) << 32) | b[i]);
+        const int64_t x = static_cast<int64_t>(limb_pair(a + i));
+        const int64_t y = static_cast<int64_t>(limb_pair(b + i));
         if (x != y)
             return x < y ? -1 : 1;
     }
     while (i >= 2) {
         i -= 2;
-        const uint64_t x = (static_cast<uint64_t>(a[i + 1]) << 32) | a[i];
-        const uint64_t y = (static_cast<uint64_t>(b[i + 1]) << 32) | b[i];
+        const uint64_t x = limb_pair(a + i);
+        const uint64_t y = limb_pair(b + i);
         if (x != y)
             return x < y ? -1 : 1;
     }

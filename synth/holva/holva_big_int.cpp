@@ -132,12 +132,11 @@ inline u64 subtract_with_borrow(u64 x, u64 y, unsigned char* borrow)
 #endif
 }
 
-// Copies bytes; short copies (up to the sixteen limbs of a product of eight-limb
-// operands) stay inline instead of calling the library's general memcpy,
-// which dominates the cost of operations on a few limbs.
+// Copies bytes; short copies stay inline instead of calling the library's
+// general memcpy, which dominates the cost of operations on a few limbs.
 inline void copy_bytes(void* destination, const void* source, size_t bytes)
 {
-    if (bytes <= 64) {
+    if (bytes <= 32) {
         unsigned char* d = static_cast<unsigned char*>(destination);
         const unsigned char* s = static_cast<const unsigned char*>(source);
         size_t i = 0;
@@ -1008,18 +1007,20 @@ void HOLVA_BIG_INT::add_or_subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT&
 }
 
 namespace {
-// Up to five limbs (full-width values of up to 128 bits and their
-// negatives) a value is three words, low to high, the top one the fifth
-// limb sign-extended or the sign: at most 32 bits wide, so two such values
-// add and subtract in three words without overflow.
+// Operands of up to this many limbs (full-width values of up to 128 bits and
+// their negatives) are added, subtracted and multiplied on whole words, the
+// result written straight into the destination's storage when it fits.
+constexpr int IN_PLACE_LIMBS = 5;
+
+// Up to five limbs a value is three words, low to high, the top one the
+// fifth limb sign-extended or the sign: at most 32 bits wide, so two such
+// values add and subtract in three words without overflow.
 struct THREE_WORDS
 {
     u64 low;
     u64 middle;
     int64_t high;
 };
-
-constexpr int THREE_WORD_LIMBS = 5;
 
 inline int64_t sign_of(u64 word) { return static_cast<int64_t>(word) >> 63; }
 
@@ -1065,7 +1066,7 @@ inline bool HOLVA_BIG_INT::sum_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_
 {
     const int na = a.get_array_size();
     const int nb = b.get_array_size();
-    if (na > THREE_WORD_LIMBS || nb > THREE_WORD_LIMBS)
+    if (na > IN_PLACE_LIMBS || nb > IN_PLACE_LIMBS)
         return false;
     const THREE_WORDS x = read_three_words(a.m_number_array_begin, na);
     const THREE_WORDS y = read_three_words(b.m_number_array_begin, nb);
@@ -1082,7 +1083,8 @@ inline bool HOLVA_BIG_INT::sum_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_
     }
     const int n = three_word_limbs(sum);
     if (n <= 2) {
-        // Two limbs never keep a heap block.
+        // With a heap block in hand, a result of up to two limbs is left to
+        // the general path, so what becomes of the block stays as it was.
         if (m_number_array)
             return false;
         store_pair(m_local_array, sum.low);
@@ -1174,7 +1176,7 @@ bool HOLVA_BIG_INT::multiply_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_IN
     const int nb = b.get_array_size();
     u64 x0, x1, y0, y1;
     bool negative_x, negative_y;
-    if (na > THREE_WORD_LIMBS || nb > THREE_WORD_LIMBS ||
+    if (na > IN_PLACE_LIMBS || nb > IN_PLACE_LIMBS ||
         !magnitude_128(a.m_number_array_begin, na, &x0, &x1, &negative_x) ||
         !magnitude_128(b.m_number_array_begin, nb, &y0, &y1, &negative_y))
         return false;
@@ -1215,7 +1217,7 @@ bool HOLVA_BIG_INT::multiply_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_IN
     const int n = (differing ? 64 * top + 64 - leading_zeros(differing) : 0) / 32 + 1;
     u32* p;
     if (n <= 2) {
-        // Two limbs never keep a heap block.
+        // As for sums: with a heap block in hand, the general path decides.
         if (m_number_array)
             return false;
         p = m_local_array;
@@ -1232,8 +1234,11 @@ bool HOLVA_BIG_INT::multiply_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_IN
     return true;
 }
 
-void HOLVA_BIG_INT::multiply_long(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
+void HOLVA_BIG_INT::multiply_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 {
+    const int width = (a.m_bit_width == -1 || b.m_bit_width == -1)
+                          ? -1
+                          : saturate(static_cast<int64_t>(a.m_bit_width) + b.m_bit_width);
     const int na = a.get_array_size();
     const int nb = b.get_array_size();
     WORD_SCRATCH wa((static_cast<size_t>(na) + 1) / 2);
@@ -1243,19 +1248,11 @@ void HOLVA_BIG_INT::multiply_long(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b
     const size_t kb = pack_magnitude(b.m_number_array_begin, nb, wb.data(), &neg_b);
     if (ka == 0 || kb == 0) {
         prepare(1)[0] = 0;
-        return;
+    } else {
+        WORD_SCRATCH product(ka + kb);
+        mul_words(product.data(), wa.data(), ka, wb.data(), kb);
+        set_magnitude(product.data(), ka + kb, neg_a != neg_b);
     }
-    WORD_SCRATCH product(ka + kb);
-    mul_words(product.data(), wa.data(), ka, wb.data(), kb);
-    set_magnitude(product.data(), ka + kb, neg_a != neg_b);
-}
-
-void HOLVA_BIG_INT::multiply_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
-{
-    const int width = (a.m_bit_width == -1 || b.m_bit_width == -1)
-                          ? -1
-                          : saturate(static_cast<int64_t>(a.m_bit_width) + b.m_bit_width);
-    multiply_long(a, b);
     m_bit_width = width;
 }
 
