@@ -96,12 +96,13 @@ void refind_unordered_set(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
 }
 
-BENCHMARK(intern_holva)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(intern_unordered_set)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(refind_holva)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(refind_unordered_set)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(hash_holva)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(hash_unordered_set)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Five repetitions each; the summary keeps the best (least disturbed) one.
+BENCHMARK(intern_holva)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(intern_unordered_set)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(refind_holva)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(refind_unordered_set)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(hash_holva)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(hash_unordered_set)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Keeps every run's time so the ratios can be printed after the usual table.
 class RATIO_REPORTER : public benchmark::ConsoleReporter
@@ -109,8 +110,15 @@ class RATIO_REPORTER : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            const double time = run.GetAdjustedRealTime();
+            const auto it = m_times.find(name);
+            if (it == m_times.end() || time < it->second)
+                m_times[name] = time;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -128,6 +136,22 @@ public:
             }
         }
         std::printf("(ratio = holva time / unordered_set time; below 1 means the table is faster)\n");
+        // What the hash alone takes of a re-find, on each side.
+        for (const char* count : {"100000", "1000000"}) {
+            const double names = std::stod(count);
+            const auto find = [&](const std::string& name) {
+                const auto it = m_times.find(name + "/" + count);
+                return it == m_times.end() ? 0.0 : it->second * 1e6 / names;
+            };
+            const double holva_hash = find("hash_holva"), holva_refind = find("refind_holva");
+            const double set_hash = find("hash_unordered_set"), set_refind = find("refind_unordered_set");
+            if (holva_refind == 0 || set_refind == 0)
+                continue;
+            std::printf("%s names, ns per name: holva hash %.1f of re-find %.1f (%.0f%%); unordered_set hash %.1f of "
+                        "find %.1f (%.0f%%); the gap %.1f, of which the hashes' difference %.1f\n",
+                        count, holva_hash, holva_refind, 100 * holva_hash / holva_refind, set_hash, set_refind,
+                        100 * set_hash / set_refind, holva_refind - set_refind, holva_hash - set_hash);
+        }
     }
 
 private:
