@@ -158,8 +158,9 @@ const std::vector<OPERATION>& operations()
 const int BIT_SIZES[] = {32, 64, 128, 256, 1024, 4096};
 constexpr int REPETITIONS = 5;
 
-// Collects the best time per iteration over the repetitions of every run:
-// on a shared machine the fastest repetition is the one least disturbed.
+// Collects the best CPU time per iteration over the repetitions of every
+// run: on a shared machine the time spent waiting for a core is not counted,
+// and the fastest repetition is the one least disturbed.
 // The console shows one line per case as its last repetition ends.
 class COLLECTING_REPORTER : public benchmark::ConsoleReporter
 {
@@ -169,7 +170,7 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
-            const double time = run.GetAdjustedRealTime();
+            const double time = run.GetAdjustedCPUTime();
             const std::string name = run.run_name.function_name;
             const auto it = m_times.find(name);
             if (it == m_times.end() || time < it->second)

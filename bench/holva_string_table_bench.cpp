@@ -114,7 +114,7 @@ public:
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
             const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            const double time = run.GetAdjustedRealTime();
+            const double time = run.GetAdjustedCPUTime();
             const auto it = m_times.find(name);
             if (it == m_times.end() || time < it->second)
                 m_times[name] = time;
