@@ -212,9 +212,8 @@ private:
     static void divide_magnitudes(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, HOLVA_BIG_INT* quotient,
                                   HOLVA_BIG_INT* remainder);
     int compare(const HOLVA_BIG_INT& other) const;
-    // Operands of the same limb count, up to this many, are compared inline;
-    // longer ones and mixed counts out of line.
-    static constexpr int INLINE_COMPARE_LIMBS = 8;
+    // Operands of the same limb count are compared inline, others of more
+    // than two limbs out of line.
     static int compare_same_size(const uint32_t* a, const uint32_t* b, int n);
     // Limbs p[0] and p[1] as one word, p[0] in the low half.
     static uint64_t limb_pair(const uint32_t* p);
@@ -384,41 +383,32 @@ inline uint64_t HOLVA_BIG_INT::limb_pair(const uint32_t* p)
 inline int HOLVA_BIG_INT::compare_same_size(const uint32_t* a, const uint32_t* b, int n)
 {
     // The top limb (or pair of limbs) orders as a signed number, the pairs
-    // below it as unsigned ones.
-    int i;
-    if (n % 2) {
-        i = n - 1;
-        const int32_t x = static_cast<int32_t>(a[i]);
-        const int32_t y = static_cast<int32_t>(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
-    } else {
-        i = n - 2;
-        const int64_t x = static_cast<int64_t>(limb_pair(a + i));
-        const int64_t y = static_cast<int64_t>(limb_pair(b + i));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
+    // below it as unsigned ones, from the top down.
+    int i = n % 2 ? n - 1 : n - 2;
+    const int64_t x = n % 2 ? static_cast<int32_t>(a[i]) : static_cast<int64_t>(limb_pair(a + i));
+    const int64_t y = n % 2 ? static_cast<int32_t>(b[i]) : static_cast<int64_t>(limb_pair(b + i));
+    if (x != y)
+        return x < y ? -1 : 1;
     while (i >= 2) {
         i -= 2;
-        const uint64_t x = limb_pair(a + i);
-        const uint64_t y = limb_pair(b + i);
-        if (x != y)
-            return x < y ? -1 : 1;
+        const uint64_t low_x = limb_pair(a + i);
+        const uint64_t low_y = limb_pair(b + i);
+        if (low_x != low_y)
+            return low_x < low_y ? -1 : 1;
     }
     return 0;
 }
 
-// Operands of at most two limbs compare as machine words, others of the same
-// limb count limb by limb.
+// Operands of the same limb count (the usual case) compare limb by limb from
+// the top, two limbs at a time; others of at most two limbs as machine words.
 #define HOLVA_BIG_INT_COMPARE(op)                                                                 \
     inline bool HOLVA_BIG_INT::operator op(const HOLVA_BIG_INT& other) const                      \
     {                                                                                             \
+        const int n = get_array_size();                                                           \
+        if (n == other.get_array_size())                                                          \
+            return compare_same_size(m_number_array_begin, other.m_number_array_begin, n) op 0;   \
         if (is_small() && other.is_small())                                                       \
             return small_value() op other.small_value();                                          \
-        const int n = get_array_size();                                                           \
-        if (n == other.get_array_size() && n <= INLINE_COMPARE_LIMBS)                             \
-            return compare_same_size(m_number_array_begin, other.m_number_array_begin, n) op 0;   \
         return compare(other) op 0;                                                               \
     }
 HOLVA_BIG_INT_COMPARE(==)
