@@ -202,6 +202,7 @@ private:
     void subtract_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
     void multiply_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
     static int sum_width(int wa, int wb);
+    static int product_width(int wa, int wb);
     // Stores the signed 128-bit value (hi:lo) in trimmed form when the
     // storage at hand fits it without allocating or freeing; false otherwise.
     bool store_small(uint64_t lo, uint64_t hi);
@@ -330,16 +331,18 @@ __extension__ inline bool HOLVA_BIG_INT::store_product(unsigned __int128 magnitu
     return true;
 }
 
+inline int HOLVA_BIG_INT::product_width(int wa, int wb)
+{
+    const int64_t sum = static_cast<int64_t>(wa) + wb;
+    return (wa == -1 || wb == -1) ? -1 : sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+
 inline void HOLVA_BIG_INT::multiply(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 {
-    const int64_t wa = a.m_bit_width;
-    const int64_t wb = b.m_bit_width;
-    const int64_t sum = wa + wb;
-    const int width = (wa == -1 || wb == -1) ? -1 : sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
     if (a.is_small() && b.is_small()) {
         __extension__ const __int128 product = static_cast<__int128>(a.small_value()) * b.small_value();
         if (store_small(static_cast<uint64_t>(product), static_cast<uint64_t>(product >> 64))) {
-            m_bit_width = width;
+            m_bit_width = product_width(a.m_bit_width, b.m_bit_width);
             return;
         }
     } else if (a.is_short() && b.is_short()) {
@@ -351,12 +354,12 @@ inline void HOLVA_BIG_INT::multiply(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT&
             __extension__ typedef unsigned __int128 u128;
             const u128 product = static_cast<u128>(x.high < 0 ? 0 - x.low : x.low) * (y.high < 0 ? 0 - y.low : y.low);
             if (store_product(product, (x.high < 0) != (y.high < 0))) {
-                m_bit_width = width;
+                m_bit_width = product_width(a.m_bit_width, b.m_bit_width);
                 return;
             }
         }
     }
-    if (!multiply_in_place(a, b, width))
+    if (!multiply_in_place(a, b, product_width(a.m_bit_width, b.m_bit_width)))
         multiply_general(a, b);
 }
 
