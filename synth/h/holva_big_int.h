@@ -390,6 +390,25 @@ inline int HOLVA_BIG_INT::compare_same_size(const uint32_t* a, const uint32_t* b
     int i = n % 2 ? n - 1 : n - 2;
     const int64_t x = n % 2 ? static_cast<int32_t>(a[i]) : static_cast<int64_t>(limb_pair(a + i));
     const int64_t y = n % 2 ? static_cast<int32_t>(b[i]) : static_cast<int64_t>(limb_pair(b + i));
+#if defined(__SIZEOF_INT128__)
+    // Three to six limbs (full-width values of up to 160 bits): the limbs
+    // below the top part as one unsigned 128-bit number (or the top part
+    // and one pair as one signed one), with no loop.
+    __extension__ typedef __int128 i128;
+    __extension__ typedef unsigned __int128 u128;
+    if (i == 2) {
+        const i128 wide_x = static_cast<i128>((static_cast<u128>(x) << 64) | limb_pair(a));
+        const i128 wide_y = static_cast<i128>((static_cast<u128>(y) << 64) | limb_pair(b));
+        return (wide_x > wide_y) - (wide_x < wide_y);
+    }
+    if (i == 4) {
+        if (x != y)
+            return x < y ? -1 : 1;
+        const u128 low_x = (static_cast<u128>(limb_pair(a + 2)) << 64) | limb_pair(a);
+        const u128 low_y = (static_cast<u128>(limb_pair(b + 2)) << 64) | limb_pair(b);
+        return (low_x > low_y) - (low_x < low_y);
+    }
+#endif
     if (x != y)
         return x < y ? -1 : 1;
     while (i >= 2) {
