@@ -1,10 +1,18 @@
 // HOLVA_BIG_INT against boost::multiprecision::cpp_int and GMP on the same
 // values in one run, then a table of the times and their ratios.
 //
-// Operands of "N bits" are positive values that fit an N-bit two's-complement
-// word (N - 1 significant bits), so the 32- and 64-bit cases stay in one and
-// two limbs. The one-limb divisor has 31 bits; the wide divisor has N / 2 bits
-// (48 at N = 64). Each library writes into a destination it reuses.
+// Three operand sets per size N:
+//   fit   positive values of N - 1 significant bits: they fit an N-bit
+//         two's-complement word, so the 32- and 64-bit cases stay in one and
+//         two limbs;
+//   full  positive values of exactly N significant bits (top bit set), the
+//         usual full-width HDL constant (32'hFFFF_FFFF, masks, addresses): in
+//         two's complement they carry one limb more than their bits;
+//   neg   the negatives of values of exactly N significant bits, which need
+//         that extra limb as well.
+// The one-limb divisor has 31 bits (fit) or 32 bits (full, neg); the wide
+// divisor has N / 2 bits (48 at N = 64), of the set's sign. Each library
+// writes into a destination it reuses.
 #include "holva_big_int.h"
 
 #include <benchmark/benchmark.h>
@@ -15,21 +23,26 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using boost::multiprecision::cpp_int;
 
+enum SET_ENUM { SET_FIT, SET_FULL, SET_NEG };
+const char* const SET_NAMES[] = {"fit", "full", "neg"};
+const SET_ENUM SETS[] = {SET_FIT, SET_FULL, SET_NEG};
+
 struct VALUES
 {
     std::string a, b, close, small_divisor, wide_divisor;
 };
 
-VALUES make_values(int bits)
+VALUES make_values(int bits, SET_ENUM set)
 {
-    static std::map<int, VALUES> cache;
-    const auto cached = cache.find(bits);
+    static std::map<std::pair<int, int>, VALUES> cache;
+    const auto cached = cache.find({bits, set});
     if (cached != cache.end())
         return cached->second;
     static gmp_randclass random(gmp_randinit_default);
@@ -38,20 +51,22 @@ VALUES make_values(int bits)
         random.seed(1234);
         seeded = true;
     }
+    // A value of exactly n significant bits, of the set's sign.
     const auto exact_bits = [&](int n) {
         mpz_class v = random.get_z_bits(n);
         mpz_setbit(v.get_mpz_t(), n - 1);
-        return v;
+        return set == SET_NEG ? mpz_class(-v) : v;
     };
+    const int top = set == SET_FIT ? bits - 1 : bits;
     VALUES v;
-    const mpz_class a = exact_bits(bits - 1);
+    const mpz_class a = exact_bits(top);
     v.a = a.get_str();
-    v.b = exact_bits(bits - 1).get_str();
+    v.b = exact_bits(top).get_str();
     // Differs from a only in its lowest bit: a comparison reads every limb.
-    v.close = mpz_class(a ^ 1).get_str();
-    v.small_divisor = exact_bits(31).get_str();
+    v.close = mpz_class(a < 0 ? mpz_class(-(mpz_class(-a) ^ 1)) : mpz_class(a ^ 1)).get_str();
+    v.small_divisor = exact_bits(set == SET_FIT ? 31 : 32).get_str();
     v.wide_divisor = exact_bits(bits >= 128 ? bits / 2 : 48).get_str();
-    cache[bits] = v;
+    cache[{bits, set}] = v;
     return v;
 }
 
@@ -104,6 +119,9 @@ const std::vector<OPERATION>& operations()
     static const std::vector<OPERATION> list = {
         {"add", 32, [](HOLVA_OPERANDS& o) { o.r.add(o.a, o.b); }, [](CPP_INT_OPERANDS& o) { o.r = o.a + o.b; },
          [](GMP_OPERANDS& o) { mpz_add(o.r.get_mpz_t(), o.a.get_mpz_t(), o.b.get_mpz_t()); }},
+        {"subtract", 32, [](HOLVA_OPERANDS& o) { o.r.subtract(o.a, o.b); },
+         [](CPP_INT_OPERANDS& o) { o.r = o.a - o.b; },
+         [](GMP_OPERANDS& o) { mpz_sub(o.r.get_mpz_t(), o.a.get_mpz_t(), o.b.get_mpz_t()); }},
         {"compare", 32, [](HOLVA_OPERANDS& o) { benchmark::DoNotOptimize(o.a < o.close); },
          [](CPP_INT_OPERANDS& o) { benchmark::DoNotOptimize(o.a < o.close); },
          [](GMP_OPERANDS& o) { benchmark::DoNotOptimize(mpz_cmp(o.a.get_mpz_t(), o.close.get_mpz_t()) < 0); }},
@@ -141,29 +159,26 @@ const std::vector<OPERATION>& operations()
 const int BIT_SIZES[] = {32, 64, 128, 256, 1024, 4096};
 constexpr int REPETITIONS = 5;
 
-// Collects the best time per iteration over the repetitions of every run
-// while the console shows them: on a shared machine the fastest repetition is
-// the one least disturbed.
+// Collects the best CPU time per iteration over the repetitions of every
+// run: on a shared machine the time spent waiting for a core is not counted,
+// and the fastest repetition is the one least disturbed.
+// The console shows one line per case as its last repetition ends.
 class COLLECTING_REPORTER : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        std::vector<Run> shown;
         for (const Run& run : runs) {
-            if (run.error_occurred)
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
-            if (run.run_type == Run::RT_Iteration) {
-                const double time = run.GetAdjustedRealTime();
-                const auto it = m_times.find(run.run_name.function_name);
-                if (it == m_times.end() || time < it->second)
-                    m_times[run.run_name.function_name] = time;
-            } else if (run.aggregate_name == "median") {
-                shown.push_back(run);
-            }
+            const double time = run.GetAdjustedCPUTime();
+            const std::string name = run.run_name.function_name;
+            const auto it = m_times.find(name);
+            if (it == m_times.end() || time < it->second)
+                m_times[name] = time;
+            if (++m_seen[name] == REPETITIONS)
+                std::printf("%-40s %10.1f ns\n", name.c_str(), m_times[name]);
         }
-        if (!shown.empty())
-            ConsoleReporter::ReportRuns(shown);
     }
     bool find(const std::string& name, double* time) const
     {
@@ -176,42 +191,78 @@ public:
 
 private:
     std::map<std::string, double> m_times;
+    std::map<std::string, int> m_seen;
 };
 
-std::string run_name(const OPERATION& op, int bits, int lib)
+std::string run_name(const OPERATION& op, SET_ENUM set, int bits, int lib)
 {
-    return std::string(op.name) + "/" + std::to_string(bits) + "/" + LIB_NAMES[lib];
+    return std::string(op.name) + "/" + SET_NAMES[set] + "/" + std::to_string(bits) + "/" + LIB_NAMES[lib];
 }
 
+template <class OPERANDS>
+void register_one(const std::string& name, const VALUES& values, const std::function<void(OPERANDS&)>& run)
+{
+    benchmark::RegisterBenchmark(name.c_str(), [values, run](benchmark::State& state) {
+        OPERANDS o(values);
+        for (auto _ : state)
+            run(o);
+        benchmark::DoNotOptimize(o.r);
+    })->MinTime(0.02);
+}
+
+// The three libraries of one case run back to back, and the whole list is
+// run REPETITIONS times over: on a shared machine each library's best run
+// then comes from about the same moments as its peers'.
 void register_all()
 {
-    for (const OPERATION& op : operations()) {
-        for (int bits : BIT_SIZES) {
-            if (bits < op.min_bits)
-                continue;
-            const VALUES values = make_values(bits);
-            benchmark::RegisterBenchmark(run_name(op, bits, LIB_HOLVA).c_str(), [values, &op](benchmark::State& state) {
-                HOLVA_OPERANDS o(values);
-                for (auto _ : state)
-                    op.holva(o);
-                benchmark::DoNotOptimize(o.r);
-            })->MinTime(0.02)->Repetitions(REPETITIONS);
-            benchmark::RegisterBenchmark(run_name(op, bits, LIB_CPP_INT).c_str(),
-                                         [values, &op](benchmark::State& state) {
-                                             CPP_INT_OPERANDS o(values);
-                                             for (auto _ : state)
-                                                 op.cpp(o);
-                                             benchmark::DoNotOptimize(o.r);
-                                         })
-                ->MinTime(0.02)->Repetitions(REPETITIONS);
-            benchmark::RegisterBenchmark(run_name(op, bits, LIB_GMP).c_str(), [values, &op](benchmark::State& state) {
-                GMP_OPERANDS o(values);
-                for (auto _ : state)
-                    op.gmp(o);
-                benchmark::DoNotOptimize(o.r);
-            })->MinTime(0.02)->Repetitions(REPETITIONS);
+    for (int round = 0; round < REPETITIONS; ++round) {
+        for (const OPERATION& op : operations()) {
+            for (SET_ENUM set : SETS) {
+                for (int bits : BIT_SIZES) {
+                    if (bits < op.min_bits)
+                        continue;
+                    const VALUES values = make_values(bits, set);
+                    register_one<HOLVA_OPERANDS>(run_name(op, set, bits, LIB_HOLVA), values, op.holva);
+                    register_one<CPP_INT_OPERANDS>(run_name(op, set, bits, LIB_CPP_INT), values, op.cpp);
+                    register_one<GMP_OPERANDS>(run_name(op, set, bits, LIB_GMP), values, op.gmp);
+                }
+            }
         }
     }
+}
+
+// The decimal text of each library's result (or of its comparison).
+struct RESULTS
+{
+    std::string holva, cpp, gmp;
+};
+
+RESULTS results_of(const OPERATION& op, const VALUES& values)
+{
+    HOLVA_OPERANDS h(values);
+    CPP_INT_OPERANDS c(values);
+    GMP_OPERANDS g(values);
+    const std::string name = op.name;
+    RESULTS r;
+    if (name == "compare") {
+        r.holva = h.a < h.close ? "1" : "0";
+        r.cpp = c.a < c.close ? "1" : "0";
+        r.gmp = mpz_cmp(g.a.get_mpz_t(), g.close.get_mpz_t()) < 0 ? "1" : "0";
+        return r;
+    }
+    op.holva(h);
+    op.cpp(c);
+    op.gmp(g);
+    if (name == "to_decimal") {
+        r.holva = h.out;
+        r.cpp = c.out;
+        r.gmp = g.buffer.data();
+    } else {
+        h.r.convert_to_decimal(&r.holva);
+        r.cpp = c.r.str();
+        r.gmp = g.r.get_str();
+    }
+    return r;
 }
 
 // The three libraries must agree before their speeds mean anything.
@@ -219,29 +270,16 @@ bool results_agree()
 {
     bool ok = true;
     for (const OPERATION& op : operations()) {
-        for (int bits : BIT_SIZES) {
-            if (bits < op.min_bits || std::string(op.name) == "compare")
-                continue;
-            const VALUES values = make_values(bits);
-            HOLVA_OPERANDS h(values);
-            CPP_INT_OPERANDS c(values);
-            GMP_OPERANDS g(values);
-            op.holva(h);
-            op.cpp(c);
-            op.gmp(g);
-            std::string hs, cs, gs;
-            if (std::string(op.name) == "to_decimal") {
-                hs = h.out;
-                cs = c.out;
-                gs = g.buffer.data();
-            } else {
-                h.r.convert_to_decimal(&hs);
-                cs = c.r.str();
-                gs = g.r.get_str();
-            }
-            if (hs != cs || hs != gs) {
-                std::fprintf(stderr, "%s at %d bits: results differ\n", op.name, bits);
-                ok = false;
+        for (SET_ENUM set : SETS) {
+            for (int bits : BIT_SIZES) {
+                if (bits < op.min_bits)
+                    continue;
+                const RESULTS r = results_of(op, make_values(bits, set));
+                if (r.holva != r.cpp || r.holva != r.gmp) {
+                    std::fprintf(stderr, "%s on %s operands at %d bits: results differ\n", op.name, SET_NAMES[set],
+                                 bits);
+                    ok = false;
+                }
             }
         }
     }
@@ -261,18 +299,20 @@ int main(int argc, char** argv)
     COLLECTING_REPORTER reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n| op | bits | holva ns | cpp_int ns | gmp ns | holva/cpp_int | holva/gmp |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("\n| op | operands | bits | holva ns | cpp_int ns | gmp ns | holva/cpp_int | holva/gmp |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
     for (const OPERATION& op : operations()) {
-        for (int bits : BIT_SIZES) {
-            double t[3];
-            bool found = true;
-            for (int lib = 0; lib < 3; ++lib)
-                found = found && reporter.find(run_name(op, bits, lib), &t[lib]);
-            if (!found)
-                continue;
-            std::printf("| %s | %d | %.1f | %.1f | %.1f | %.2f | %.2f |\n", op.name, bits, t[0], t[1], t[2], t[0] / t[1],
-                        t[0] / t[2]);
+        for (SET_ENUM set : SETS) {
+            for (int bits : BIT_SIZES) {
+                double t[3];
+                bool found = true;
+                for (int lib = 0; lib < 3; ++lib)
+                    found = found && reporter.find(run_name(op, set, bits, lib), &t[lib]);
+                if (!found)
+                    continue;
+                std::printf("| %s | %s | %d | %.1f | %.1f | %.1f | %.2f | %.2f |\n", op.name, SET_NAMES[set], bits,
+                            t[0], t[1], t[2], t[0] / t[1], t[0] / t[2]);
+            }
         }
     }
     return 0;

@@ -61,6 +61,30 @@ void refind_holva(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
 }
 
+// The bucket hash alone over the same names: the part of a re-find that the
+// fixed hash decides, one multiply per byte in a strict chain.
+void hash_holva(benchmark::State& state)
+{
+    const auto& list = names(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        for (const std::string& name : list)
+            benchmark::DoNotOptimize(HOLVA_STRING_TABLE::hash(name.data(), name.size()));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+}
+
+// The standard library's hash alone, for the same split on its side.
+void hash_unordered_set(benchmark::State& state)
+{
+    const auto& list = names(static_cast<size_t>(state.range(0)));
+    const std::hash<std::string> hasher;
+    for (auto _ : state) {
+        for (const std::string& name : list)
+            benchmark::DoNotOptimize(hasher(name));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+}
+
 void refind_unordered_set(benchmark::State& state)
 {
     const auto& list = names(static_cast<size_t>(state.range(0)));
@@ -72,10 +96,13 @@ void refind_unordered_set(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
 }
 
-BENCHMARK(intern_holva)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(intern_unordered_set)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(refind_holva)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(refind_unordered_set)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Five repetitions each; the summary keeps the best (least disturbed) one.
+BENCHMARK(intern_holva)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(intern_unordered_set)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(refind_holva)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(refind_unordered_set)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(hash_holva)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(hash_unordered_set)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Keeps every run's time so the ratios can be printed after the usual table.
 class RATIO_REPORTER : public benchmark::ConsoleReporter
@@ -83,15 +110,22 @@ class RATIO_REPORTER : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            const double time = run.GetAdjustedCPUTime();
+            const auto it = m_times.find(name);
+            if (it == m_times.end() || time < it->second)
+                m_times[name] = time;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void print_ratios() const
     {
         std::printf("\n%-8s %9s %12s %12s %8s\n", "op", "names", "holva ms", "set ms", "ratio");
-        for (const char* op : {"intern", "refind"}) {
+        for (const char* op : {"intern", "refind", "hash"}) {
             for (const char* count : {"100000", "1000000"}) {
                 auto holva = m_times.find(std::string(op) + "_holva/" + count);
                 auto peer = m_times.find(std::string(op) + "_unordered_set/" + count);
@@ -102,6 +136,22 @@ public:
             }
         }
         std::printf("(ratio = holva time / unordered_set time; below 1 means the table is faster)\n");
+        // What the hash alone takes of a re-find, on each side.
+        for (const char* count : {"100000", "1000000"}) {
+            const double names = std::stod(count);
+            const auto find = [&](const std::string& name) {
+                const auto it = m_times.find(name + "/" + count);
+                return it == m_times.end() ? 0.0 : it->second * 1e6 / names;
+            };
+            const double holva_hash = find("hash_holva"), holva_refind = find("refind_holva");
+            const double set_hash = find("hash_unordered_set"), set_refind = find("refind_unordered_set");
+            if (holva_refind == 0 || set_refind == 0)
+                continue;
+            std::printf("%s names, ns per name: holva hash %.1f of re-find %.1f (%.0f%%); unordered_set hash %.1f of "
+                        "find %.1f (%.0f%%); the gap %.1f, of which the hashes' difference %.1f\n",
+                        count, holva_hash, holva_refind, 100 * holva_hash / holva_refind, set_hash, set_refind,
+                        100 * set_hash / set_refind, holva_refind - set_refind, holva_hash - set_hash);
+        }
     }
 
 private:

@@ -2,13 +2,16 @@
 
 #include "holva_host/msg.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <new>
+#include <unordered_map>
+
+#include <zlib.h>
 
 namespace {
 
@@ -73,24 +76,10 @@ void pdb_internal_error(const char* condition, const char* source, int line)
 
 uint32_t pdb_crc32(const uint8_t* data, size_t size)
 {
-    struct TABLE
-    {
-        uint32_t entries[256];
-        TABLE()
-        {
-            for (uint32_t i = 0; i < 256; ++i) {
-                uint32_t c = i;
-                for (int k = 0; k < 8; ++k)
-                    c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-                entries[i] = c;
-            }
-        }
-    };
-    static const TABLE table;
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i)
-        crc = table.entries[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    // zlib's CRC-32 is the IEEE polynomial, reflected, started and finished
+    // with all ones: the value stored in every header so far, computed many
+    // bytes at a time.
+    return static_cast<uint32_t>(crc32_z(crc32_z(0, Z_NULL, 0), data, size));
 }
 
 void pdb_seal_image(std::vector<uint8_t>& image)
@@ -247,39 +236,94 @@ const char* pdb_event_kind_name(PDB_EVENT_KIND_ENUM kind)
     return "unknown";
 }
 
-void PDB_WRITE_SEGMENT::put_u32(uint32_t v)
+size_t PDB_OBJECT_NUMBERS::slot_of(const void* object) const
 {
-    uint8_t bytes[4];
-    put_le32(bytes, v);
-    m_payload.insert(m_payload.end(), bytes, bytes + 4);
+    // Objects are mostly met in about the order they were allocated, so the
+    // hash keeps neighbours together: the address's 4 KiB page picks a run of
+    // 256 slots at random (Fibonacci hashing), its offset in the page (in
+    // 16-byte steps) the slot in the run. A table too large for the caches
+    // is then read a run at a time instead of at one random place per
+    // object. The probe ends at the slot holding the object or a free one.
+    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
+    const size_t mask = m_objects.size() - 1;
+    const uint64_t page = ((key >> 12) * 0x9E3779B97F4A7C15ull) >> (64 - __builtin_ctzll(m_objects.size()));
+    size_t i = static_cast<size_t>((page & ~static_cast<uint64_t>(255)) | ((key >> 4) & 255)) & mask;
+    while (m_objects[i] != nullptr && m_objects[i] != object)
+        i = (i + 1) & mask;
+    return i;
 }
 
-void PDB_WRITE_SEGMENT::event(PDB_EVENT_KIND_ENUM kind, int64_t value, std::string bytes)
+uint32_t PDB_OBJECT_NUMBERS::number_of(const void* object, bool* added)
 {
-    if (m_record)
-        m_events.push_back(PDB_EVENT{kind, field_name(), line_tag(), element_index(), value, std::move(bytes)});
+    // At most three quarters of the slots are used.
+    if (4 * (m_count + 1) > 3 * m_objects.size())
+        grow();
+    const size_t i = slot_of(object);
+    *added = m_objects[i] == nullptr;
+    if (*added) {
+        m_objects[i] = object;
+        m_numbers[i] = static_cast<uint32_t>(m_count++);
+    }
+    return m_numbers[i];
+}
+
+void PDB_OBJECT_NUMBERS::grow()
+{
+    const size_t slots = std::max<size_t>(64, 2 * m_objects.size());
+    std::vector<const void*> objects(slots, nullptr);
+    std::vector<uint32_t> numbers(slots);
+    objects.swap(m_objects);
+    numbers.swap(m_numbers);
+    for (size_t k = 0; k < objects.size(); ++k) {
+        if (objects[k] != nullptr) {
+            const size_t i = slot_of(objects[k]);
+            m_objects[i] = objects[k];
+            m_numbers[i] = numbers[k];
+        }
+    }
+}
+
+void PDB_WRITE_SEGMENT::grow(size_t bytes)
+{
+    m_buffer.resize(std::max(2 * m_buffer.size(), m_used + bytes + 4096));
+}
+
+void PDB_WRITE_SEGMENT::put_token_u32(uint8_t token, uint32_t v)
+{
+    uint8_t* at = reserve(5);
+    at[0] = token;
+    put_le32(at + 1, v);
+}
+
+void PDB_WRITE_SEGMENT::record(PDB_EVENT_KIND_ENUM kind, int64_t value)
+{
+    m_events.push_back(PDB_EVENT{kind, field_name(), line_tag(), element_index(), value, std::string()});
 }
 
 bool PDB_WRITE_SEGMENT::write_root(const void* root, const PDB_THUNK_INFO& declared)
 {
-    if (!m_image.empty() || !m_payload.empty()) {
+    if (!m_image.empty() || m_used != 0) {
         fail("a writing segment writes one graph");
         return false;
     }
+    // The header's place comes first; it is filled in once the payload is
+    // complete.
+    reserve(PDB_HEADER_SIZE);
     set_field_name("root");
     void* object = const_cast<void*>(root);
     field_object(object, declared);
     put_u8(TOKEN_END);
     if (failed()) {
-        m_payload.clear();
+        std::vector<uint8_t>().swap(m_buffer);
+        m_used = 0;
         return false;
     }
-    m_image.resize(PDB_HEADER_SIZE);
-    std::memcpy(m_image.data(), PDB_MAGIC, sizeof(PDB_MAGIC));
-    put_le32(&m_image[8], PDB_FORMAT_VERSION);
-    m_image.insert(m_image.end(), m_payload.begin(), m_payload.end());
-    pdb_seal_image(m_image);
-    m_payload.clear();
+    m_buffer.resize(m_used);
+    std::memcpy(m_buffer.data(), PDB_MAGIC, sizeof(PDB_MAGIC));
+    put_le32(&m_buffer[8], PDB_FORMAT_VERSION);
+    pdb_seal_image(m_buffer);
+    m_image.swap(m_buffer);
+    m_used = 0;
     return true;
 }
 
@@ -301,8 +345,7 @@ bool PDB_WRITE_SEGMENT::save_file(const std::string& path)
 
 void PDB_WRITE_SEGMENT::begin_class(const PDB_THUNK_INFO& info, const void*)
 {
-    put_u8(TOKEN_BEGIN_CLASS);
-    put_u32(info.class_id());
+    put_token_u32(TOKEN_BEGIN_CLASS, info.class_id());
     event(PDB_EVENT_BEGIN_CLASS, info.class_id());
 }
 
@@ -326,33 +369,34 @@ void PDB_WRITE_SEGMENT::end_collection()
 
 void PDB_WRITE_SEGMENT::field_int32(int32_t& value)
 {
-    put_u8(TOKEN_INT32);
-    put_u32(static_cast<uint32_t>(value));
+    put_token_u32(TOKEN_INT32, static_cast<uint32_t>(value));
     event(PDB_EVENT_INT32, value);
 }
 
 void PDB_WRITE_SEGMENT::field_uint32(uint32_t& value)
 {
-    put_u8(TOKEN_UINT32);
-    put_u32(value);
+    put_token_u32(TOKEN_UINT32, value);
     event(PDB_EVENT_UINT32, value);
 }
 
 bool PDB_WRITE_SEGMENT::field_bool(bool value)
 {
-    put_u8(TOKEN_BOOL);
-    put_u8(value ? 1 : 0);
+    uint8_t* at = reserve(2);
+    at[0] = TOKEN_BOOL;
+    at[1] = value ? 1 : 0;
     event(PDB_EVENT_BOOL, value ? 1 : 0);
     return value;
 }
 
 void PDB_WRITE_SEGMENT::field_bytes(char* data, uint32_t length)
 {
-    put_u8(TOKEN_BYTES);
-    put_u32(length);
+    put_token_u32(TOKEN_BYTES, length);
     if (length != 0)
-        m_payload.insert(m_payload.end(), data, data + length);
-    event(PDB_EVENT_BYTES, length, length != 0 ? std::string(data, length) : std::string());
+        std::memcpy(reserve(length), data, length);
+    if (m_record) {
+        event(PDB_EVENT_BYTES, length);
+        m_events.back().bytes.assign(data, length);
+    }
 }
 
 void PDB_WRITE_SEGMENT::field_object(void*& object, const PDB_THUNK_INFO& declared)
@@ -370,25 +414,24 @@ void PDB_WRITE_SEGMENT::field_object(void*& object, const PDB_THUNK_INFO& declar
         fail("object of class " + class_label(info) + " referenced as " + class_label(declared));
         return;
     }
-    auto known = m_numbers.find(self);
-    if (known != m_numbers.end()) {
+    // A new object is numbered at once; should the nesting check below fail,
+    // the segment has failed and the number is never used.
+    bool added;
+    const uint32_t number = m_numbers.number_of(self, &added);
+    if (!added) {
         if (!info.shared()) {
             fail("object of class " + class_label(info) + " has one owner but is referenced twice");
             return;
         }
-        put_u8(TOKEN_BACK_REF);
-        put_u32(known->second);
-        event(PDB_EVENT_BACK_REF, known->second);
+        put_token_u32(TOKEN_BACK_REF, number);
+        event(PDB_EVENT_BACK_REF, number);
         return;
     }
     if (m_depth >= PDB_MAX_NESTING) {
         fail("references nest deeper than " + std::to_string(PDB_MAX_NESTING));
         return;
     }
-    uint32_t number = static_cast<uint32_t>(m_numbers.size());
-    m_numbers.emplace(self, number);
-    put_u8(TOKEN_NEW_OBJECT);
-    put_u32(info.class_id());
+    put_token_u32(TOKEN_NEW_OBJECT, info.class_id());
     event(PDB_EVENT_NEW_OBJECT, info.class_id());
     // The object's own items are written in its own context; the caller's
     // field name and element index come back afterwards.
@@ -408,6 +451,17 @@ void PDB_WRITE_SEGMENT::field_object(void*& object, const PDB_THUNK_INFO& declar
 
 PDB_READ_SEGMENT::PDB_READ_SEGMENT(const uint8_t* data, size_t size) : m_data(data, data + size)
 {
+    check_header();
+}
+
+PDB_READ_SEGMENT::PDB_READ_SEGMENT(std::vector<uint8_t>&& image) : m_data(std::move(image))
+{
+    check_header();
+}
+
+void PDB_READ_SEGMENT::check_header()
+{
+    const size_t size = m_data.size();
     if (size < PDB_HEADER_SIZE) {
         fail("not a stored object file: " + std::to_string(size) + " bytes is shorter than the header");
         return;
@@ -440,16 +494,24 @@ PDB_READ_SEGMENT::PDB_READ_SEGMENT(const uint8_t* data, size_t size) : m_data(da
 
 std::unique_ptr<PDB_READ_SEGMENT> PDB_READ_SEGMENT::from_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    // The whole file in one read, moved into the segment.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     std::vector<uint8_t> bytes;
-    if (in)
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
+    bool ok = static_cast<bool>(in);
+    if (ok) {
+        const std::streamoff size = in.tellg();
+        ok = size >= 0 && static_cast<bool>(in.seekg(0));
+        if (ok) {
+            bytes.resize(static_cast<size_t>(size));
+            ok = static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+        }
+    }
+    if (!ok) {
         auto segment = std::make_unique<PDB_READ_SEGMENT>(nullptr, 0);
         segment->replace_error("cannot read file '" + path + "'");
         return segment;
     }
-    return std::make_unique<PDB_READ_SEGMENT>(bytes);
+    return std::make_unique<PDB_READ_SEGMENT>(std::move(bytes));
 }
 
 std::string PDB_READ_SEGMENT::where() const
@@ -457,32 +519,43 @@ std::string PDB_READ_SEGMENT::where() const
     return " at payload offset " + std::to_string(m_pos - PDB_HEADER_SIZE) + " (field '" + field_name() + "')";
 }
 
-bool PDB_READ_SEGMENT::get_u8(uint8_t& v)
+bool PDB_READ_SEGMENT::get_slow(uint8_t* v, size_t size)
 {
     if (failed())
         return false;
-    if (m_pos >= m_end) {
+    if (m_end - m_pos < size) {
         fail("unexpected end of data" + where());
         return false;
     }
-    v = m_data[m_pos++];
+    std::memcpy(v, &m_data[m_pos], size);
+    m_pos += size;
     return true;
 }
 
-bool PDB_READ_SEGMENT::get_u32(uint32_t& v)
+inline bool PDB_READ_SEGMENT::get_u8(uint8_t& v)
 {
-    if (failed())
-        return false;
-    if (m_end - m_pos < 4) {
-        fail("unexpected end of data" + where());
-        return false;
+    if (m_pos < m_end && !failed()) {
+        v = m_data[m_pos++];
+        return true;
     }
-    v = get_le32(&m_data[m_pos]);
-    m_pos += 4;
+    return get_slow(&v, 1);
+}
+
+inline bool PDB_READ_SEGMENT::get_u32(uint32_t& v)
+{
+    uint8_t bytes[4];
+    if (m_end - m_pos >= 4 && !failed()) {
+        v = get_le32(&m_data[m_pos]);
+        m_pos += 4;
+        return true;
+    }
+    if (!get_slow(bytes, 4))
+        return false;
+    v = get_le32(bytes);
     return true;
 }
 
-bool PDB_READ_SEGMENT::expect(uint8_t token, const char* what)
+bool PDB_READ_SEGMENT::expect_slow(uint8_t token, const char* what)
 {
     uint8_t got;
     if (!get_u8(got))
@@ -493,6 +566,37 @@ bool PDB_READ_SEGMENT::expect(uint8_t token, const char* what)
         return false;
     }
     return true;
+}
+
+inline bool PDB_READ_SEGMENT::expect(uint8_t token, const char* what)
+{
+    if (m_pos < m_end && m_data[m_pos] == token && !failed()) {
+        ++m_pos;
+        return true;
+    }
+    return expect_slow(token, what);
+}
+
+inline bool PDB_READ_SEGMENT::expect_u32(uint8_t token, const char* what, uint32_t& v)
+{
+    if (m_end - m_pos >= 5 && m_data[m_pos] == token && !failed()) {
+        v = get_le32(&m_data[m_pos + 1]);
+        m_pos += 5;
+        return true;
+    }
+    return expect_slow(token, what) && get_u32(v);
+}
+
+const PDB_THUNK_INFO* PDB_READ_SEGMENT::find_class(uint32_t class_id)
+{
+    const PDB_THUNK_INFO*& cached = m_class_cache[(class_id ^ (class_id >> 4) ^ (class_id >> 8)) & 15];
+    if (cached == nullptr || cached->class_id() != class_id) {
+        const PDB_THUNK_INFO* info = PDB_THUNK_INFO::find(class_id);
+        if (info == nullptr)
+            return nullptr;
+        cached = info;
+    }
+    return cached;
 }
 
 bool PDB_READ_SEGMENT::check_count(uint64_t count)
@@ -520,7 +624,7 @@ void PDB_READ_SEGMENT::note_loaded_slot(void* slot, void (*reset)(void*))
 void PDB_READ_SEGMENT::begin_class(const PDB_THUNK_INFO& info, const void*)
 {
     uint32_t id;
-    if (!expect(TOKEN_BEGIN_CLASS, "a class part") || !get_u32(id))
+    if (!expect_u32(TOKEN_BEGIN_CLASS, "a class part", id))
         return;
     if (id != info.class_id())
         fail("corrupted data: class part " + hex_id(id) + " where " + class_label(info) + " was expected" + where());
@@ -544,14 +648,14 @@ void PDB_READ_SEGMENT::end_collection()
 void PDB_READ_SEGMENT::field_int32(int32_t& value)
 {
     uint32_t raw;
-    if (expect(TOKEN_INT32, "a signed 32-bit field") && get_u32(raw))
+    if (expect_u32(TOKEN_INT32, "a signed 32-bit field", raw))
         value = static_cast<int32_t>(raw);
 }
 
 void PDB_READ_SEGMENT::field_uint32(uint32_t& value)
 {
     uint32_t raw;
-    if (expect(TOKEN_UINT32, "an unsigned 32-bit field") && get_u32(raw))
+    if (expect_u32(TOKEN_UINT32, "an unsigned 32-bit field", raw))
         value = raw;
 }
 
@@ -570,7 +674,7 @@ bool PDB_READ_SEGMENT::field_bool(bool value)
 void PDB_READ_SEGMENT::field_bytes(char* data, uint32_t length)
 {
     uint32_t stored;
-    if (!expect(TOKEN_BYTES, "a byte string") || !get_u32(stored))
+    if (!expect_u32(TOKEN_BYTES, "a byte string", stored))
         return;
     if (stored != length) {
         fail("corrupted data: byte string of " + std::to_string(stored) + " bytes where " + std::to_string(length) +
@@ -631,12 +735,11 @@ void PDB_READ_SEGMENT::field_object(void*& object, const PDB_THUNK_INFO& declare
                  class_label(declared) + where());
             return;
         }
-        if (target.referenced && !target.info->shared()) {
+        if (!target.info->shared()) {
             fail("corrupted data: object of class " + class_label(*target.info) +
                  " has one owner but is referenced twice" + where());
             return;
         }
-        target.referenced = true;
         object = target.object;
         return;
     }
@@ -648,7 +751,7 @@ void PDB_READ_SEGMENT::field_object(void*& object, const PDB_THUNK_INFO& declare
     uint32_t id;
     if (!get_u32(id))
         return;
-    const PDB_THUNK_INFO* info = PDB_THUNK_INFO::find(id);
+    const PDB_THUNK_INFO* info = find_class(id);
     if (info == nullptr) {
         fail("unknown class id " + hex_id(id) + where());
         return;
@@ -664,7 +767,7 @@ void PDB_READ_SEGMENT::field_object(void*& object, const PDB_THUNK_INFO& declare
     void* created = create(*info);
     if (created == nullptr)
         return;
-    m_created.push_back(CREATED{created, info, true, true});
+    m_created.push_back(CREATED{created, info});
     object = created;
     const char* name = field_name();
     int64_t index = element_index();
@@ -686,7 +789,7 @@ void PDB_READ_SEGMENT::destroy_created()
         it->reset(it->slot);
     m_slots.clear();
     for (auto it = m_created.rbegin(); it != m_created.rend(); ++it) {
-        if (!it->owned)
+        if (it->object == m_callers_object)
             continue;
         it->info->destruct()(it->object);
         ::operator delete(it->object);
@@ -738,7 +841,8 @@ bool PDB_READ_SEGMENT::read_into(void* object, const PDB_THUNK_INFO& info)
         fail("stored root is of class " + hex_id(id) + ", not " + class_label(info));
         return finish();
     }
-    m_created.push_back(CREATED{object, &info, true, false});
+    m_created.push_back(CREATED{object, &info});
+    m_callers_object = object;
     set_element_index(-1);
     ++m_depth;
     info.serialize_routine()(object, *this);

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build pkg-config
           libboost-dev libfmt-dev libmsgsl-dev flex bison libfl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
+          libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev zlib1g-dev
           nlohmann-json3-dev yosys)
 bash scripts/install-missing.sh "${packages[@]}"
 

@@ -511,6 +511,143 @@ TEST(HolvaBigIntOracle, BitwiseFollowTheZeroExtensionRule)
     }
 }
 
+// Full-width values (exactly N significant bits, the top one set) and their
+// negatives carry a sign limb above their bits. Around the sizes where the
+// word paths change (two, three, four, five, eight limbs), every pair of them
+// is added, subtracted, multiplied and compared into destinations in every
+// state the fast paths tell apart: fresh, inline, a heap block of the
+// result's size or larger, and each operand itself.
+std::vector<mpz_class> full_width_values()
+{
+    gmp_randclass random(gmp_randinit_default);
+    random.seed(42);
+    std::vector<mpz_class> values = {0, 1, -1};
+    for (unsigned bits : {31u, 32u, 33u, 63u, 64u, 65u, 96u, 127u, 128u, 129u, 160u, 192u, 255u, 256u}) {
+        mpz_class random_bits = random.get_z_bits(bits);
+        mpz_setbit(random_bits.get_mpz_t(), bits - 1);
+        for (const mpz_class& v : {mpz_class(pow2(bits) - 1), pow2(bits - 1), random_bits}) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    }
+    return values;
+}
+
+TEST(HolvaBigIntOracle, FullWidthOperandsMatchGmpInEveryDestination)
+{
+    using OP = std::function<void(HOLVA_BIG_INT&, const HOLVA_BIG_INT&, const HOLVA_BIG_INT&)>;
+    const struct
+    {
+        const char* name;
+        OP run;
+        std::function<mpz_class(const mpz_class&, const mpz_class&)> expected;
+    } ops[] = {
+        {"add", [](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& x, const HOLVA_BIG_INT& y) { r.add(x, y); },
+         [](const mpz_class& a, const mpz_class& b) { return mpz_class(a + b); }},
+        {"subtract", [](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& x, const HOLVA_BIG_INT& y) { r.subtract(x, y); },
+         [](const mpz_class& a, const mpz_class& b) { return mpz_class(a - b); }},
+        {"multiply", [](HOLVA_BIG_INT& r, const HOLVA_BIG_INT& x, const HOLVA_BIG_INT& y) { r.multiply(x, y); },
+         [](const mpz_class& a, const mpz_class& b) { return mpz_class(a * b); }},
+    };
+    // How the destination starts: fresh, inline, a heap block of three or of
+    // twelve limbs; or it is the first or the second operand.
+    enum DESTINATION_ENUM { FRESH, INLINE, HEAP_3, HEAP_12, FIRST, SECOND };
+    const std::vector<mpz_class> values = full_width_values();
+    for (const auto& op : ops) {
+        for (const mpz_class& a : values) {
+            for (const mpz_class& b : values) {
+                const mpz_class expected = op.expected(a, b);
+                for (int d = FRESH; d <= SECOND; ++d) {
+                    HOLVA_BIG_INT x = big(a, 0, 8), y = big(b, 0, 12);
+                    HOLVA_BIG_INT r;
+                    if (d == INLINE)
+                        r = HOLVA_BIG_INT(-5);
+                    else if (d == HEAP_3)
+                        r = big(pow2(70));
+                    else if (d == HEAP_12)
+                        r = big(pow2(370));
+                    HOLVA_BIG_INT& destination = d == FIRST ? x : d == SECOND ? y : r;
+                    const long before = g_allocations.load();
+                    op.run(destination, x, d == SECOND ? destination : y);
+                    const long allocations = g_allocations.load() - before;
+                    ASSERT_TRUE(is_trimmed_value(destination, expected))
+                        << op.name << " " << a.get_str() << ", " << b.get_str() << ", destination " << d;
+                    const int width = std::string(op.name) == "add" ? 13 : std::string(op.name) == "multiply" ? 20 : -1;
+                    ASSERT_EQ(destination.get_bit_width(), width) << op.name;
+                    // Results of up to two limbs never allocate; larger ones
+                    // reuse a destination's block that fits them.
+                    const size_t limbs = canonical_limbs(expected);
+                    if (limbs <= 2 || (d == HEAP_12 && limbs <= 12)) {
+                        ASSERT_EQ(allocations, 0) << op.name << " " << a.get_str() << ", " << b.get_str()
+                                                  << ", destination " << d;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(HolvaBigIntOracle, FullWidthComparisonsMatchGmp)
+{
+    const std::vector<mpz_class> values = full_width_values();
+    for (const mpz_class& a : values) {
+        for (const mpz_class& b : values) {
+            // Trimmed, and with a redundant sign limb (so counts differ).
+            for (size_t extra : {0u, 1u}) {
+                const HOLVA_BIG_INT x = big(a), y = big(b, extra);
+                ASSERT_EQ(x < y, a < b) << a.get_str() << " < " << b.get_str() << " extra " << extra;
+                ASSERT_EQ(x <= y, a <= b);
+                ASSERT_EQ(x > y, a > b);
+                ASSERT_EQ(x >= y, a >= b);
+                ASSERT_EQ(x == y, a == b);
+                ASSERT_EQ(x != y, a != b);
+            }
+        }
+    }
+}
+
+TEST(HolvaBigIntOracle, ResultsCrossingLimbCountsMatchGmp)
+{
+    // Results moving between two and three limbs (in and out of the inline
+    // storage) and between eight and nine (the sign limb above a 256-bit
+    // product), in one reused destination, as a folded expression does.
+    struct STEP
+    {
+        const char* name;
+        mpz_class a, b;
+        char op;
+        size_t limbs;
+    };
+    const mpz_class w64 = pow2(64), w128 = pow2(128);
+    const STEP steps[] = {
+        {"2 -> 3 limbs", pow2(63) - 1, 1, '+', 3},
+        {"3 -> 2 limbs", pow2(63), 1, '-', 2},
+        {"2 -> 3 limbs, negative", -pow2(63), 1, '-', 3},
+        {"3 -> 2 limbs, product", w64 - 1, 1, '*', 3},
+        {"3 -> 1 limb, product", w64 - 1, 0, '*', 1},
+        {"2 -> 5 limbs, product", -(w64 - 1), w64 - 1, '*', 5},
+        {"8 limbs", w128 - 1, pow2(126), '*', 8},
+        {"8 -> 9 limbs", w128 - 1, pow2(127) + 1, '*', 9},
+        {"9 limbs, negative", -(w128 - 1), pow2(127) + 1, '*', 9},
+        {"9 -> 8 limbs, -2^255", -pow2(127), pow2(128), '*', 8},
+        {"8 -> 9 limbs, sum", pow2(255) - 1, 1, '+', 9},
+        {"9 -> 8 limbs, difference", pow2(255), 1, '-', 8},
+        {"8 -> 2 limbs", pow2(255) - 1, pow2(255) - 2, '-', 1},
+    };
+    HOLVA_BIG_INT r;
+    for (const STEP& step : steps) {
+        const HOLVA_BIG_INT x = big(step.a), y = big(step.b);
+        mpz_class expected;
+        switch (step.op) {
+        case '+': r.add(x, y); expected = step.a + step.b; break;
+        case '-': r.subtract(x, y); expected = step.a - step.b; break;
+        default: r.multiply(x, y); expected = step.a * step.b; break;
+        }
+        EXPECT_TRUE(is_trimmed_value(r, expected)) << step.name;
+        EXPECT_EQ(ACCESS::limbs(r).size(), step.limbs) << step.name;
+    }
+}
+
 TEST(HolvaBigIntOracle, OperandsMayBeTheDestination)
 {
     OPERANDS gen;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,6 +73,30 @@ TEST(HolvaStringTable, EmbeddedZeroIsFoundAgainInsteadOfAddedEachTime)
     // The block holds the bytes up to the zero and zeros after it.
     EXPECT_EQ(std::memcmp(first, "ab\0\0\0", 5), 0);
     EXPECT_NE(table->find_string("ab", 2), first);
+}
+
+TEST(HolvaStringTable, NamesOfOneHashStayDistinct)
+{
+    // Pairs of one length and one full hash (found by search), differing in
+    // their last bytes: the characters alone tell them apart, in short names
+    // and in the last word of long ones.
+    const std::pair<std::string, std::string> pairs[] = {
+        {"aheca", "ahoca"},
+        {"ahovcoca", "ahovcbda"},
+        {"ahovcjqxenba", "ahovcjqxeaea"},
+        {"ahovcjqxelszgnubipwdkryfwca", "ahovcjqxelszgnubipwdkryfjda"},
+    };
+    auto table = make_table();
+    for (const auto& pair : pairs) {
+        ASSERT_EQ(HOLVA_STRING_TABLE::hash(pair.first.data(), pair.first.size()),
+                  HOLVA_STRING_TABLE::hash(pair.second.data(), pair.second.size()));
+        const char* first = table->find_string(pair.first.data(), pair.first.size());
+        const char* second = table->find_string(pair.second.data(), pair.second.size());
+        EXPECT_NE(first, second) << pair.first;
+        EXPECT_EQ(table->find_string(pair.first.data(), pair.first.size()), first);
+        EXPECT_EQ(table->find_string(pair.second.data(), pair.second.size()), second);
+        EXPECT_EQ(pair.second, second);
+    }
 }
 
 TEST(HolvaStringTable, ManyNamesStayDistinctAndStable)

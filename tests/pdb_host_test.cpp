@@ -649,3 +649,69 @@ TEST_F(PdbHost, RecordingSeesFieldsKindsAndIndices)
     };
     EXPECT_EQ(seen, expected);
 }
+
+TEST_F(PdbHost, ChecksumIsTheIeeeCrc32)
+{
+    // The check value of the polynomial, and long data against the bitwise
+    // definition (reflected 0xEDB88320, all ones in and out): headers written
+    // before keep loading.
+    const std::string check = "123456789";
+    EXPECT_EQ(pdb_crc32(reinterpret_cast<const uint8_t*>(check.data()), check.size()), 0xCBF43926u);
+    EXPECT_EQ(pdb_crc32(nullptr, 0), 0u);
+    std::vector<uint8_t> data(100003);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 7919 >> 3);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (uint8_t byte : data) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    EXPECT_EQ(pdb_crc32(data.data(), data.size()), crc ^ 0xFFFFFFFFu);
+}
+
+TEST_F(PdbHost, IdentitySurvivesInLargeGraphs)
+{
+    // Thousands of objects, each met first as a kid of the root and then
+    // referring back to kids met before it: back references of every age
+    // resolve to the one object, however large the writer's table and the
+    // reader's lists have grown.
+    const int count = 5000;
+    T_NODE* root = new T_NODE();
+    for (int i = 0; i < count; ++i) {
+        T_NODE* node = i % 3 ? new T_NODE() : new T_LEAF();
+        node->m_value = i;
+        root->m_kids.push_back(node);
+    }
+    const auto earlier = [](int i) { return (i * 7919) % i; };
+    for (int i = 1; i < count; ++i) {
+        root->m_kids[i]->m_left = root->m_kids[i - 1];
+        root->m_kids[i]->m_right = root->m_kids[earlier(i)];
+    }
+    PDB_WRITE_SEGMENT writer;
+    ASSERT_TRUE(writer.write(root)) << writer.error();
+    T_NODE::free_all();
+    const std::vector<uint8_t> image = writer.image();
+
+    PDB_READ_SEGMENT reader(image);
+    T_NODE* loaded = reader.read<T_NODE>();
+    ASSERT_NE(loaded, nullptr) << reader.error();
+    EXPECT_EQ(reader.num_created(), static_cast<size_t>(count) + 1);
+    ASSERT_EQ(loaded->m_kids.size(), static_cast<size_t>(count));
+    for (int i = 1; i < count; ++i) {
+        const T_NODE* node = loaded->m_kids[i];
+        ASSERT_EQ(node->m_value, i);
+        EXPECT_EQ(node->m_left, loaded->m_kids[i - 1]) << i;
+        EXPECT_EQ(node->m_right, loaded->m_kids[earlier(i)]) << i;
+        EXPECT_EQ(dynamic_cast<const T_LEAF*>(node) != nullptr, i % 3 == 0) << i;
+    }
+    EXPECT_EQ(T_NODE::live().size(), static_cast<size_t>(count) + 1);
+    T_NODE::free_all();
+
+    // Cut short, the same image leaves nothing of the thousands behind.
+    std::vector<uint8_t> cut(image.begin(), image.begin() + static_cast<long>(image.size() * 2 / 3));
+    pdb_seal_image(cut);
+    std::string error;
+    EXPECT_FALSE(load_and_free(cut, &error));
+    EXPECT_NE(error.find("unexpected end of data"), std::string::npos) << error;
+}

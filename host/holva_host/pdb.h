@@ -45,13 +45,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 class PDB_SEGMENT;
+class PDB_ANY_SEG_BASE;
+class PDB_HIER_SEG_BASE;
 class PDB_THUNK_INFO;
 
 constexpr uint32_t PDB_FORMAT_VERSION = 1;
@@ -247,6 +249,12 @@ public:
     virtual bool failed() const { return !m_error.empty(); }
     const std::string& error() const { return m_error; }
 
+    // The segment as a general or hierarchy-database segment, or null: how
+    // the typed views check the kind a class is written with (a
+    // dynamic_cast once per object showed in profiles).
+    virtual PDB_ANY_SEG_BASE* as_any_segment() { return nullptr; }
+    virtual PDB_HIER_SEG_BASE* as_hierarchy_segment() { return nullptr; }
+
     void set_field_name(const char* name) { m_field_name = name; }
     const char* field_name() const { return m_field_name; }
     void set_line_tag(int line) { m_line_tag = line; }
@@ -272,13 +280,34 @@ private:
 // General segments: any persisted class may be written through them.
 class PDB_ANY_SEG_BASE : public PDB_SEGMENT
 {
+public:
+    PDB_ANY_SEG_BASE* as_any_segment() override { return this; }
 };
 
 // Segments of the hierarchy database: they also take the classes that belong
 // to the hierarchy.
 class PDB_HIER_SEG_BASE : public PDB_ANY_SEG_BASE
 {
+public:
+    PDB_HIER_SEG_BASE* as_hierarchy_segment() override { return this; }
 };
+
+// The segment as the kind BASE, or null.
+template <class BASE>
+BASE* pdb_segment_as(PDB_SEGMENT& segment)
+{
+    return dynamic_cast<BASE*>(&segment);
+}
+template <>
+inline PDB_ANY_SEG_BASE* pdb_segment_as<PDB_ANY_SEG_BASE>(PDB_SEGMENT& segment)
+{
+    return segment.as_any_segment();
+}
+template <>
+inline PDB_HIER_SEG_BASE* pdb_segment_as<PDB_HIER_SEG_BASE>(PDB_SEGMENT& segment)
+{
+    return segment.as_hierarchy_segment();
+}
 
 template <class T>
 void pdb_reset_slot(void* slot)
@@ -292,10 +321,13 @@ template <class BASE>
 class PDB_SEGMENT_TEMPLATE
 {
 public:
-    explicit PDB_SEGMENT_TEMPLATE(PDB_SEGMENT& segment) : m_segment(checked(segment)) {}
+    explicit PDB_SEGMENT_TEMPLATE(PDB_SEGMENT& segment)
+        : m_segment(checked(segment)), m_loading(m_segment.is_loading())
+    {
+    }
 
     BASE& segment() const { return m_segment; }
-    bool is_loading() const { return m_segment.is_loading(); }
+    bool is_loading() const { return m_loading; }
     bool failed() const { return m_segment.failed(); }
 
     void begin_class(const PDB_THUNK_INFO& info, const void* object) { m_segment.begin_class(info, object); }
@@ -319,7 +351,7 @@ public:
     {
         void* object = const_cast<void*>(static_cast<const void*>(pointer));
         m_segment.field_object(object, declared);
-        if (m_segment.is_loading()) {
+        if (m_loading) {
             pointer = static_cast<T*>(object);
             m_segment.note_loaded_slot(&pointer, &pdb_reset_slot<T>);
         }
@@ -328,13 +360,14 @@ public:
 private:
     static BASE& checked(PDB_SEGMENT& segment)
     {
-        BASE* base = dynamic_cast<BASE*>(&segment);
+        BASE* base = pdb_segment_as<BASE>(segment);
         if (base == nullptr)
             pdb_internal_error("segment is of the kind the class is written with");
         return *base;
     }
 
     BASE& m_segment;
+    bool m_loading; // a segment reads or writes for its whole life
 };
 
 // A string: its length as an unsigned 32-bit field, then its bytes.
@@ -374,10 +407,32 @@ struct PDB_EVENT
     std::string bytes;
 };
 
+// The numbers a writing segment gave the objects it stored, by address: an
+// open-addressing table of addresses with the numbers beside them. A
+// node-based map allocated once per object and rehashed as it grew, which
+// dominated the cost of writing large graphs; here a miss (the usual case:
+// every object is first met once) reads one slot or a few neighbours.
+class PDB_OBJECT_NUMBERS
+{
+public:
+    // The number of object; an object not met before is added with the next
+    // number (the count of objects before it), and *added says so.
+    uint32_t number_of(const void* object, bool* added);
+    size_t size() const { return m_count; }
+
+private:
+    size_t slot_of(const void* object) const;
+    void grow();
+
+    std::vector<const void*> m_objects; // a power of two of slots, null when free
+    std::vector<uint32_t> m_numbers;    // beside m_objects
+    size_t m_count = 0;
+};
+
 // Writes an object graph into a memory image (header and payload) and,
 // optionally, a file. With recording on, every operation is also kept as an
 // event.
-class PDB_WRITE_SEGMENT : public PDB_HIER_SEG_BASE
+class PDB_WRITE_SEGMENT final : public PDB_HIER_SEG_BASE
 {
 public:
     explicit PDB_WRITE_SEGMENT(bool record = false) : m_record(record) {}
@@ -408,27 +463,46 @@ public:
     void field_object(void*& object, const PDB_THUNK_INFO& declared) override;
 
 private:
-    void put_u8(uint8_t v) { m_payload.push_back(v); }
-    void put_u32(uint32_t v);
-    void event(PDB_EVENT_KIND_ENUM kind, int64_t value, std::string bytes = std::string());
+    // The image is built in place, header first: m_buffer's size is its
+    // capacity, m_used the bytes written so far. Every item passes here, so
+    // the common steps are inline.
+    uint8_t* reserve(size_t bytes)
+    {
+        if (m_buffer.size() - m_used < bytes)
+            grow(bytes);
+        uint8_t* at = m_buffer.data() + m_used;
+        m_used += bytes;
+        return at;
+    }
+    void grow(size_t bytes);
+    void put_u8(uint8_t v) { *reserve(1) = v; }
+    void put_token_u32(uint8_t token, uint32_t v);
+    void event(PDB_EVENT_KIND_ENUM kind, int64_t value)
+    {
+        if (m_record)
+            record(kind, value);
+    }
+    void record(PDB_EVENT_KIND_ENUM kind, int64_t value);
 
     bool m_record;
-    std::vector<uint8_t> m_payload;
+    std::vector<uint8_t> m_buffer;
+    size_t m_used = 0;
     std::vector<uint8_t> m_image;
     std::vector<PDB_EVENT> m_events;
-    std::unordered_map<const void*, uint32_t> m_numbers;
+    PDB_OBJECT_NUMBERS m_numbers;
     int m_depth = 0;
 };
 
 // ---------------------------------------------------------------------------
 // Reading
 
-class PDB_READ_SEGMENT : public PDB_HIER_SEG_BASE
+class PDB_READ_SEGMENT final : public PDB_HIER_SEG_BASE
 {
 public:
-    // The image is copied.
+    // The image is copied, or moved in.
     PDB_READ_SEGMENT(const uint8_t* data, size_t size);
     explicit PDB_READ_SEGMENT(const std::vector<uint8_t>& image) : PDB_READ_SEGMENT(image.data(), image.size()) {}
+    explicit PDB_READ_SEGMENT(std::vector<uint8_t>&& image);
     // Reads a whole file; a file that cannot be read leaves the segment failed.
     static std::unique_ptr<PDB_READ_SEGMENT> from_file(const std::string& path);
 
@@ -465,12 +539,12 @@ public:
     void note_loaded_slot(void* slot, void (*reset)(void*)) override;
 
 private:
+    // Objects met by the load, by number; every one is referenced once when
+    // it is met.
     struct CREATED
     {
         void* object;
         const PDB_THUNK_INFO* info;
-        bool referenced;
-        bool owned; // created by the load (else the caller's)
     };
     struct SLOT
     {
@@ -478,9 +552,17 @@ private:
         void (*reset)(void*);
     };
 
+    void check_header();
+    // Each reading step has a fast path for well-formed data; the slow one
+    // checks and reports.
     bool expect(uint8_t token, const char* what);
+    bool expect_slow(uint8_t token, const char* what);
     bool get_u8(uint8_t& v);
     bool get_u32(uint32_t& v);
+    bool get_slow(uint8_t* v, size_t size);
+    // A token followed by an unsigned 32-bit value.
+    bool expect_u32(uint8_t token, const char* what, uint32_t& v);
+    const PDB_THUNK_INFO* find_class(uint32_t class_id);
     void* create(const PDB_THUNK_INFO& info);
     void destroy_created();
     bool finish();
@@ -490,9 +572,15 @@ private:
     size_t m_pos = 0;
     size_t m_end = 0;
     bool m_used = false;
-    std::vector<CREATED> m_created;
-    std::vector<SLOT> m_slots;
+    // Deques: a graph of many objects grows them without moving what they
+    // hold or keeping half of a doubled block unused.
+    std::deque<CREATED> m_created;
+    std::deque<SLOT> m_slots;
+    const void* m_callers_object = nullptr; // loaded into by read_into, not created
     int m_depth = 0;
+    // The registrations last found by class id: a graph has few classes,
+    // and the global registry's hash lookup came once per object.
+    const PDB_THUNK_INFO* m_class_cache[16] = {};
 };
 
 // Convenience: a graph to a file and back.

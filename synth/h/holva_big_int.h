@@ -30,6 +30,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 struct HOLVA_BIG_INT_TEST_ACCESS;
@@ -174,23 +175,64 @@ private:
         const uint32_t high = m_number_array_end - m_number_array_begin == 2 ? m_number_array_begin[1] : sign;
         return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
     }
+    // A number of up to three limbs (a full-width value of up to 64 bits
+    // carries a third, sign limb) as high:low, high being the third limb
+    // sign-extended or the sign of low: at most 32 bits wide, so two such
+    // values add and subtract without overflow.
+    struct SHORT_WORDS
+    {
+        uint64_t low;
+        int64_t high;
+    };
+    bool is_short() const { return m_number_array_end - m_number_array_begin <= 3; }
+    SHORT_WORDS short_words() const
+    {
+        const uint32_t* p = m_number_array_begin;
+        const long n = m_number_array_end - m_number_array_begin;
+        // The second limb can always be read: the inline array has two, and
+        // a heap block at least three.
+        uint64_t low = (static_cast<uint64_t>(p[1]) << 32) | p[0];
+        if (n == 1)
+            low = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(p[0])));
+        const int64_t high = n == 3 ? static_cast<int32_t>(p[2]) : static_cast<int64_t>(low) >> 63;
+        return {low, high};
+    }
     // The shifted value of the given limbs, trimmed; the limbs may be this
     // object's own.
     void shift_left_from(const uint32_t* limbs, int n, uint64_t count);
     void shift_right_from(const uint32_t* limbs, int n, uint64_t count);
     void add_or_subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, bool subtract);
+    // The sum, difference or product of operands of up to five limbs (the
+    // product when their magnitudes fit 128 bits), stored with the width
+    // when the storage at hand fits it without allocating or freeing; false
+    // otherwise, nothing changed. Called by the inline paths below before
+    // the general ones.
+    bool add_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, int width);
+    bool subtract_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    bool multiply_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, int width);
+    template <bool SUBTRACT>
+    bool sum_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, int width);
     // The out-of-line bodies behind the inline small-value paths below.
     void add_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
     void subtract_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
     void multiply_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
     static int sum_width(int wa, int wb);
+    static int product_width(int wa, int wb);
     // Stores the signed 128-bit value (hi:lo) in trimmed form when the
     // storage at hand fits it without allocating or freeing; false otherwise.
     bool store_small(uint64_t lo, uint64_t hi);
-    bool store_sum(int64_t wrapped, bool overflow);
+#if defined(__SIZEOF_INT128__)
+    // The same for a product given as magnitude and sign.
+    __extension__ bool store_product(unsigned __int128 magnitude, bool negative);
+#endif
     static void divide_magnitudes(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, HOLVA_BIG_INT* quotient,
                                   HOLVA_BIG_INT* remainder);
     int compare(const HOLVA_BIG_INT& other) const;
+    // Operands of the same limb count are compared inline, others of more
+    // than two limbs out of line.
+    static int compare_same_size(const uint32_t* a, const uint32_t* b, int n);
+    // Limbs p[0] and p[1] as one word, p[0] in the low half.
+    static uint64_t limb_pair(const uint32_t* p);
     int compare_limbs(const uint32_t* limbs, int n) const;
 
     int m_bit_width;
@@ -204,8 +246,10 @@ private:
 };
 
 // Inline paths for operands of at most two limbs, the common case for HDL
-// constants: no call into the library and no allocation. Everything else takes
-// the out-of-line general path, which gives the same results.
+// constants, and for add, subtract and multiply of three (a full-width value
+// of up to 64 bits carries a sign limb above its bits): no call into the
+// library and no allocation. Up to five limbs the library's word paths come
+// next, then the general ones; all give the same results.
 
 inline int HOLVA_BIG_INT::sum_width(int wa, int wb)
 {
@@ -247,64 +291,91 @@ inline bool HOLVA_BIG_INT::store_small(uint64_t lo, uint64_t hi)
 
 #if defined(__SIZEOF_INT128__)
 
-inline bool HOLVA_BIG_INT::store_sum(int64_t wrapped, bool overflow)
-{
-    // A sum or difference of two 64-bit values that overflowed is the
-    // wrapped value with a third limb, whose sign is opposite to the wrap's.
-    if (!overflow)
-        return store_small(static_cast<uint64_t>(wrapped), static_cast<uint64_t>(wrapped < 0 ? -1 : 0));
-    if (!m_number_array || m_capacity < 3)
-        return false;
-    uint32_t* p = m_number_array;
-    p[0] = static_cast<uint32_t>(wrapped);
-    p[1] = static_cast<uint32_t>(static_cast<uint64_t>(wrapped) >> 32);
-    p[2] = wrapped < 0 ? 0u : 0xFFFFFFFFu;
-    m_number_array_begin = p;
-    m_number_array_end = p + 3;
-    return true;
-}
-
 inline void HOLVA_BIG_INT::add(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 {
-    if (a.is_small() && b.is_small()) {
-        const int width = sum_width(a.m_bit_width, b.m_bit_width);
-        int64_t sum;
-        const bool overflow = __builtin_add_overflow(a.small_value(), b.small_value(), &sum);
-        if (store_sum(sum, overflow)) {
+    const int width = sum_width(a.m_bit_width, b.m_bit_width);
+    if (a.is_short() && b.is_short()) {
+        const SHORT_WORDS x = a.short_words();
+        const SHORT_WORDS y = b.short_words();
+        const uint64_t low = x.low + y.low;
+        const int64_t high = x.high + y.high + (low < x.low ? 1 : 0);
+        if (store_small(low, static_cast<uint64_t>(high))) {
             m_bit_width = width;
             return;
         }
     }
-    add_general(a, b);
+    if (!add_in_place(a, b, width))
+        add_general(a, b);
 }
 
 inline void HOLVA_BIG_INT::subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 {
-    if (a.is_small() && b.is_small()) {
-        int64_t difference;
-        const bool overflow = __builtin_sub_overflow(a.small_value(), b.small_value(), &difference);
-        if (store_sum(difference, overflow)) {
+    if (a.is_short() && b.is_short()) {
+        const SHORT_WORDS x = a.short_words();
+        const SHORT_WORDS y = b.short_words();
+        const uint64_t low = x.low - y.low;
+        const int64_t high = x.high - y.high - (x.low < y.low ? 1 : 0);
+        if (store_small(low, static_cast<uint64_t>(high))) {
             m_bit_width = -1;
             return;
         }
     }
-    subtract_general(a, b);
+    if (!subtract_in_place(a, b))
+        subtract_general(a, b);
+}
+
+__extension__ inline bool HOLVA_BIG_INT::store_product(unsigned __int128 magnitude, bool negative)
+{
+    // Up to 2^127 (and down to -2^127) the signed product fits two words;
+    // beyond, a fifth limb holds its sign.
+    __extension__ const unsigned __int128 value = negative ? 0 - magnitude : magnitude;
+    const uint64_t lo = static_cast<uint64_t>(value);
+    const uint64_t hi = static_cast<uint64_t>(value >> 64);
+    if (magnitude == 0 || (static_cast<int64_t>(hi) < 0) == negative)
+        return store_small(lo, hi);
+    if (!m_number_array || m_capacity < 5)
+        return false;
+    uint32_t* p = m_number_array;
+    p[0] = static_cast<uint32_t>(lo);
+    p[1] = static_cast<uint32_t>(lo >> 32);
+    p[2] = static_cast<uint32_t>(hi);
+    p[3] = static_cast<uint32_t>(hi >> 32);
+    p[4] = negative ? 0xFFFFFFFFu : 0u;
+    m_number_array_begin = p;
+    m_number_array_end = p + 5;
+    return true;
+}
+
+inline int HOLVA_BIG_INT::product_width(int wa, int wb)
+{
+    const int64_t sum = static_cast<int64_t>(wa) + wb;
+    return (wa == -1 || wb == -1) ? -1 : sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
 }
 
 inline void HOLVA_BIG_INT::multiply(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 {
     if (a.is_small() && b.is_small()) {
-        const int64_t wa = a.m_bit_width;
-        const int64_t wb = b.m_bit_width;
-        const int64_t sum = wa + wb;
-        const int width = (wa == -1 || wb == -1) ? -1 : sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
         __extension__ const __int128 product = static_cast<__int128>(a.small_value()) * b.small_value();
         if (store_small(static_cast<uint64_t>(product), static_cast<uint64_t>(product >> 64))) {
-            m_bit_width = width;
+            m_bit_width = product_width(a.m_bit_width, b.m_bit_width);
             return;
         }
+    } else if (a.is_short() && b.is_short()) {
+        // Magnitudes of at most 64 bits (full-width values of up to 64 bits
+        // and their negatives): one 64-by-64-bit product.
+        const SHORT_WORDS x = a.short_words();
+        const SHORT_WORDS y = b.short_words();
+        if ((x.high == 0 || (x.high == -1 && x.low != 0)) && (y.high == 0 || (y.high == -1 && y.low != 0))) {
+            __extension__ typedef unsigned __int128 u128;
+            const u128 product = static_cast<u128>(x.high < 0 ? 0 - x.low : x.low) * (y.high < 0 ? 0 - y.low : y.low);
+            if (store_product(product, (x.high < 0) != (y.high < 0))) {
+                m_bit_width = product_width(a.m_bit_width, b.m_bit_width);
+                return;
+            }
+        }
     }
-    multiply_general(a, b);
+    if (!multiply_in_place(a, b, product_width(a.m_bit_width, b.m_bit_width)))
+        multiply_general(a, b);
 }
 
 #else
@@ -315,9 +386,64 @@ inline void HOLVA_BIG_INT::multiply(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT&
 
 #endif
 
+inline uint64_t HOLVA_BIG_INT::limb_pair(const uint32_t* p)
+{
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // One 64-bit load (the compiler does not merge the two halves itself).
+    uint64_t pair;
+    std::memcpy(&pair, p, sizeof(pair));
+    return pair;
+#else
+    return (static_cast<uint64_t>(p[1]) << 32) | p[0];
+#endif
+}
+
+inline int HOLVA_BIG_INT::compare_same_size(const uint32_t* a, const uint32_t* b, int n)
+{
+    // The top limb (or pair of limbs) orders as a signed number, the pairs
+    // below it as unsigned ones, from the top down.
+    int i = n % 2 ? n - 1 : n - 2;
+    const int64_t x = n % 2 ? static_cast<int32_t>(a[i]) : static_cast<int64_t>(limb_pair(a + i));
+    const int64_t y = n % 2 ? static_cast<int32_t>(b[i]) : static_cast<int64_t>(limb_pair(b + i));
+#if defined(__SIZEOF_INT128__)
+    // Three to six limbs (full-width values of up to 160 bits): the limbs
+    // below the top part as one unsigned 128-bit number (or the top part
+    // and one pair as one signed one), with no loop.
+    __extension__ typedef __int128 i128;
+    __extension__ typedef unsigned __int128 u128;
+    if (i == 2) {
+        const i128 wide_x = static_cast<i128>((static_cast<u128>(x) << 64) | limb_pair(a));
+        const i128 wide_y = static_cast<i128>((static_cast<u128>(y) << 64) | limb_pair(b));
+        return (wide_x > wide_y) - (wide_x < wide_y);
+    }
+    if (i == 4) {
+        if (x != y)
+            return x < y ? -1 : 1;
+        const u128 low_x = (static_cast<u128>(limb_pair(a + 2)) << 64) | limb_pair(a);
+        const u128 low_y = (static_cast<u128>(limb_pair(b + 2)) << 64) | limb_pair(b);
+        return (low_x > low_y) - (low_x < low_y);
+    }
+#endif
+    if (x != y)
+        return x < y ? -1 : 1;
+    while (i >= 2) {
+        i -= 2;
+        const uint64_t low_x = limb_pair(a + i);
+        const uint64_t low_y = limb_pair(b + i);
+        if (low_x != low_y)
+            return low_x < low_y ? -1 : 1;
+    }
+    return 0;
+}
+
+// Operands of the same limb count (the usual case) compare limb by limb from
+// the top, two limbs at a time; others of at most two limbs as machine words.
 #define HOLVA_BIG_INT_COMPARE(op)                                                                 \
     inline bool HOLVA_BIG_INT::operator op(const HOLVA_BIG_INT& other) const                      \
     {                                                                                             \
+        const int n = get_array_size();                                                           \
+        if (n == other.get_array_size())                                                          \
+            return compare_same_size(m_number_array_begin, other.m_number_array_begin, n) op 0;   \
         if (is_small() && other.is_small())                                                       \
             return small_value() op other.small_value();                                          \
         return compare(other) op 0;                                                               \

@@ -38,10 +38,14 @@ private:
         // every call.
         uint64_t m_length;
         uint32_t m_hash; // before the bucket modulus
+        // The input had a zero byte before its end: the block holds less
+        // than m_length characters and is matched as a C string.
+        bool m_cut;
     };
     struct BLOCK;
 
     static uint32_t full_hash(const char* string, uint64_t length);
+    static bool matches(const ENTRY* entry, const char* string, uint64_t length);
     char* new_block(size_t usable);
     void* allocate(size_t size, size_t alignment);
     ENTRY* allocate_entry(size_t character_count);

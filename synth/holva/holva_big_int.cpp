@@ -109,6 +109,21 @@ inline u64 add_with_carry(u64 x, u64 y, unsigned char* carry)
 #endif
 }
 
+// x - y - borrow (borrow 0 or 1); the borrow out replaces it.
+inline u64 subtract_with_borrow(u64 x, u64 y, unsigned char* borrow)
+{
+#if defined(__x86_64__)
+    unsigned long long difference;
+    *borrow = _subborrow_u64(*borrow, x, y, &difference);
+    return difference;
+#else
+    const u64 partial = x - y;
+    const u64 difference = partial - *borrow;
+    *borrow = static_cast<unsigned char>((x < y) | (partial < *borrow));
+    return difference;
+#endif
+}
+
 // Copies bytes; short copies stay inline instead of calling the library's
 // general memcpy, which dominates the cost of operations on a few limbs.
 inline void copy_bytes(void* destination, const void* source, size_t bytes)
@@ -258,23 +273,19 @@ size_t pack_magnitude(const u32* p, int n, u64* out, bool* negative)
 #endif
         return count;
     }
-    const size_t words = (static_cast<size_t>(n) + 1) / 2;
-    u64 carry = 1;
-    size_t count = 0;
-    for (size_t w = 0; w < words; ++w) {
-        const size_t i = 2 * w;
-        const u64 lo = static_cast<u64>(static_cast<u32>(~p[i])) + carry;
-        carry = lo >> 32;
-        u64 hi = 0;
-        if (i + 1 < static_cast<size_t>(n)) {
-            hi = static_cast<u64>(static_cast<u32>(~p[i + 1])) + carry;
-            carry = hi >> 32;
-        }
-        const u64 word = static_cast<u32>(lo) | (static_cast<u64>(static_cast<u32>(hi)) << 32);
-        out[w] = word;
-        if (word != 0)
-            count = w + 1;
+    // The negation: the complement a whole word at a time (an odd top limb
+    // enters sign-extended, so the magnitude's top half is zero), then one
+    // added, its carry running only through the zero words at the bottom.
+    const size_t whole = static_cast<size_t>(n) / 2;
+    for (size_t w = 0; w < whole; ++w)
+        out[w] = ~load_pair(p + 2 * w);
+    size_t count = whole;
+    if (n % 2)
+        out[count++] = ~static_cast<u64>(static_cast<int64_t>(static_cast<int32_t>(p[n - 1])));
+    for (size_t w = 0; w < count && ++out[w] == 0; ++w) {
     }
+    while (count > 0 && out[count - 1] == 0)
+        --count;
     return count;
 }
 
@@ -365,22 +376,49 @@ u64 sub_from(u64* r, size_t n, const u64* a, size_t m)
     return borrow;
 }
 
+// c2:c1:c0 += x * y.
+inline void multiply_accumulate(u64 x, u64 y, u64& c0, u64& c1, u64& c2)
+{
+#if defined(__x86_64__)
+    // One multiplication and a three-word carry chain; the compiler's own
+    // version of these lines shuffles the halves through extra registers.
+    u64 low, high;
+    __asm__("mulq %[y]\n\t"
+            "addq %%rax, %[c0]\n\t"
+            "adcq %%rdx, %[c1]\n\t"
+            "adcq $0, %[c2]"
+            : [c0] "+r"(c0), [c1] "+r"(c1), [c2] "+r"(c2), "=a"(low), "=d"(high)
+            : "a"(x), [y] "rm"(y)
+            : "cc");
+#else
+    const u128 p = static_cast<u128>(x) * y;
+    const u128 t = ((static_cast<u128>(c1) << 64) | c0) + p;
+    c2 += t < p;
+    c0 = static_cast<u64>(t);
+    c1 = static_cast<u64>(t >> 64);
+#endif
+}
+
 // Column by column with a three-word accumulator: no partial row is stored
-// and reloaded, which wins for short operands.
-void mul_comba(u64* r, const u64* a, size_t na, const u64* b, size_t nb)
+// and reloaded, which wins for short operands. The products of a column run
+// two per step, y walking down b as x walks up a. r does not overlap a or b
+// (so the accumulator stays in registers).
+void mul_comba(u64* __restrict r, const u64* __restrict a, size_t na, const u64* __restrict b, size_t nb)
 {
     u64 c0 = 0, c1 = 0, c2 = 0;
     const size_t columns = na + nb - 1;
     for (size_t k = 0; k < columns; ++k) {
         const size_t first = k >= nb ? k - nb + 1 : 0;
         const size_t last = std::min(k, na - 1);
-        for (size_t i = first; i <= last; ++i) {
-            const u128 p = static_cast<u128>(a[i]) * b[k - i];
-            const u128 t = ((static_cast<u128>(c1) << 64) | c0) + p;
-            c2 += t < p;
-            c0 = static_cast<u64>(t);
-            c1 = static_cast<u64>(t >> 64);
+        const u64* x = a + first;
+        const u64* y = b + (k - first);
+        size_t count = last - first + 1;
+        for (; count >= 2; count -= 2, x += 2, y -= 2) {
+            multiply_accumulate(x[0], y[0], c0, c1, c2);
+            multiply_accumulate(x[1], y[-1], c0, c1, c2);
         }
+        if (count)
+            multiply_accumulate(x[0], y[0], c0, c1, c2);
         r[k] = c0;
         c0 = c1;
         c1 = c2;
@@ -960,34 +998,232 @@ void HOLVA_BIG_INT::add_or_subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT&
     set_trimmed(out.data(), n);
 }
 
+namespace {
+// Operands of up to this many limbs (full-width values of up to 128 bits and
+// their negatives) are added, subtracted and multiplied on whole words, the
+// result written straight into the destination's storage when it fits.
+constexpr int IN_PLACE_LIMBS = 5;
+
+// Up to five limbs a value is three words, low to high, the top one the
+// fifth limb sign-extended or the sign: at most 32 bits wide, so two such
+// values add and subtract in three words without overflow.
+struct THREE_WORDS
+{
+    u64 low;
+    u64 middle;
+    int64_t high;
+};
+
+inline int64_t sign_of(u64 word) { return static_cast<int64_t>(word) >> 63; }
+
+inline THREE_WORDS read_three_words(const u32* p, int n)
+{
+    if (n >= 4) {
+        const u64 middle = load_pair(p + 2);
+        return {load_pair(p), middle, n == 5 ? static_cast<int32_t>(p[4]) : sign_of(middle)};
+    }
+    const u64 low = n == 1 ? static_cast<u64>(static_cast<int64_t>(static_cast<int32_t>(p[0]))) : load_pair(p);
+    const int64_t middle = n == 3 ? static_cast<int32_t>(p[2]) : sign_of(low);
+    return {low, static_cast<u64>(middle), middle >> 63};
+}
+
+// The limb count of the trimmed form of three words, 1 to 6.
+inline int three_word_limbs(const THREE_WORDS& v)
+{
+    if (v.high != sign_of(v.middle))
+        return v.high == static_cast<int32_t>(v.high) ? 5 : 6;
+    if (static_cast<int64_t>(v.middle) != sign_of(v.low))
+        return static_cast<int64_t>(v.middle) == static_cast<int32_t>(v.middle) ? 3 : 4;
+    return static_cast<int64_t>(v.low) == static_cast<int32_t>(v.low) ? 1 : 2;
+}
+
+// p[0..n) = the low n limbs of v, 3 <= n <= 6.
+inline void store_three_words(u32* p, const THREE_WORDS& v, int n)
+{
+    store_pair(p, v.low);
+    if (n == 3) {
+        p[2] = static_cast<u32>(v.middle);
+        return;
+    }
+    store_pair(p + 2, v.middle);
+    if (n == 5)
+        p[4] = static_cast<u32>(v.high);
+    else if (n == 6)
+        store_pair(p + 4, static_cast<u64>(v.high));
+}
+} // namespace
+
+template <bool SUBTRACT>
+inline bool HOLVA_BIG_INT::sum_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, int width)
+{
+    const int na = a.get_array_size();
+    const int nb = b.get_array_size();
+    if (na > IN_PLACE_LIMBS || nb > IN_PLACE_LIMBS)
+        return false;
+    const THREE_WORDS x = read_three_words(a.m_number_array_begin, na);
+    const THREE_WORDS y = read_three_words(b.m_number_array_begin, nb);
+    THREE_WORDS sum;
+    unsigned char carry = 0;
+    if (SUBTRACT) {
+        sum.low = subtract_with_borrow(x.low, y.low, &carry);
+        sum.middle = subtract_with_borrow(x.middle, y.middle, &carry);
+        sum.high = x.high - y.high - carry;
+    } else {
+        sum.low = add_with_carry(x.low, y.low, &carry);
+        sum.middle = add_with_carry(x.middle, y.middle, &carry);
+        sum.high = x.high + y.high + carry;
+    }
+    const int n = three_word_limbs(sum);
+    if (n <= 2) {
+        // With a heap block in hand, a result of up to two limbs is left to
+        // the general path, so what becomes of the block stays as it was.
+        if (m_number_array)
+            return false;
+        store_pair(m_local_array, sum.low);
+        m_number_array_begin = m_local_array;
+    } else {
+        if (!m_number_array || m_capacity < n)
+            return false;
+        // The operands were read in full above, so the destination may be one.
+        store_three_words(m_number_array, sum, n);
+        m_number_array_begin = m_number_array;
+    }
+    m_number_array_end = m_number_array_begin + n;
+    m_bit_width = width;
+    return true;
+}
+
+bool HOLVA_BIG_INT::add_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, int width)
+{
+    return sum_in_place<false>(a, b, width);
+}
+
+bool HOLVA_BIG_INT::subtract_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
+{
+    // The difference adds the negation of b, which is unsized.
+    return sum_in_place<true>(a, b, -1);
+}
+
 void HOLVA_BIG_INT::add_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 {
     const int width = sum_width(a.m_bit_width, b.m_bit_width);
-    if (a.is_small() && b.is_small()) {
-        const i128 sum = static_cast<i128>(a.small_value()) + b.small_value();
-        if (sum >= INT64_MIN && sum <= INT64_MAX)
-            set_int64(static_cast<int64_t>(sum));
-        else
-            set_two_words(static_cast<u64>(sum), static_cast<u64>(sum >> 64));
-    } else {
-        add_or_subtract(a, b, false);
-    }
+    add_or_subtract(a, b, false);
     m_bit_width = width;
 }
 
 void HOLVA_BIG_INT::subtract_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 {
-    if (a.is_small() && b.is_small()) {
-        const i128 diff = static_cast<i128>(a.small_value()) - b.small_value();
-        if (diff >= INT64_MIN && diff <= INT64_MAX)
-            set_int64(static_cast<int64_t>(diff));
-        else
-            set_two_words(static_cast<u64>(diff), static_cast<u64>(diff >> 64));
-    } else {
-        add_or_subtract(a, b, true);
-    }
+    add_or_subtract(a, b, true);
     // The difference adds the negation of b, which is unsized.
     m_bit_width = -1;
+}
+
+namespace {
+// The magnitude of p[0..n), n <= 5, as high:low when it fits 128 bits:
+// every value of up to four limbs, and five-limb ones whose top limb is only
+// a sign (full-width values of up to 128 bits and their negatives).
+inline bool magnitude_128(const u32* p, int n, u64* low, u64* high, bool* negative)
+{
+    u64 x0, x1;
+    bool fits = true;
+    if (n >= 4) {
+        x0 = load_pair(p);
+        x1 = load_pair(p + 2);
+        *negative = n == 5 ? p[4] != 0 : (x1 >> 63) != 0;
+        if (n == 5)
+            fits = p[4] == 0 || (p[4] == ALL_ONES && (x0 | x1) != 0);
+    } else {
+        x0 = n == 1 ? static_cast<u64>(static_cast<int64_t>(static_cast<int32_t>(p[0]))) : load_pair(p);
+        x1 = static_cast<u64>(n == 3 ? static_cast<int32_t>(p[2]) : sign_of(x0));
+        *negative = (x1 >> 63) != 0;
+    }
+    if (*negative) {
+        unsigned char borrow = 0;
+        x0 = subtract_with_borrow(0, x0, &borrow);
+        x1 = subtract_with_borrow(0, x1, &borrow);
+    }
+    *low = x0;
+    *high = x1;
+    return fits;
+}
+
+// p[0..n) = the low n limbs of the words w, 1 <= n <= 9, whole words first.
+// The first two limbs are always written: the inline array has two, and a
+// heap block at least three.
+inline void store_product_limbs(u32* p, const u64 (&w)[5], int n)
+{
+    store_pair(p, w[0]);
+    for (int i = 1; i < 5 && 2 * i < n; ++i) {
+        if (2 * i + 1 == n)
+            p[2 * i] = static_cast<u32>(w[i]);
+        else
+            store_pair(p + 2 * i, w[i]);
+    }
+}
+} // namespace
+
+bool HOLVA_BIG_INT::multiply_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b, int width)
+{
+    const int na = a.get_array_size();
+    const int nb = b.get_array_size();
+    u64 x0, x1, y0, y1;
+    bool negative_x, negative_y;
+    if (na > IN_PLACE_LIMBS || nb > IN_PLACE_LIMBS ||
+        !magnitude_128(a.m_number_array_begin, na, &x0, &x1, &negative_x) ||
+        !magnitude_128(b.m_number_array_begin, nb, &y0, &y1, &negative_y))
+        return false;
+    // The product of the magnitudes in four words w: one product when both
+    // fit a word (full-width values of up to 64 bits), else four.
+    u64 w[5];
+    u128 t = static_cast<u128>(x0) * y0;
+    w[0] = static_cast<u64>(t);
+    w[1] = static_cast<u64>(t >> 64);
+    w[2] = 0;
+    w[3] = 0;
+    if ((x1 | y1) != 0) {
+        const u128 p01 = static_cast<u128>(x0) * y1;
+        const u128 p10 = static_cast<u128>(x1) * y0;
+        const u128 p11 = static_cast<u128>(x1) * y1;
+        unsigned char carry = 0;
+        w[1] = add_with_carry(w[1], static_cast<u64>(p01), &carry);
+        w[2] = add_with_carry(static_cast<u64>(p01 >> 64), static_cast<u64>(p11), &carry);
+        w[3] = add_with_carry(static_cast<u64>(p11 >> 64), 0, &carry);
+        carry = 0;
+        w[1] = add_with_carry(w[1], static_cast<u64>(p10), &carry);
+        w[2] = add_with_carry(w[2], static_cast<u64>(p10 >> 64), &carry);
+        w[3] = add_with_carry(w[3], 0, &carry);
+    }
+    // A negative product becomes the complement of itself less one. The
+    // trimmed form keeps the bits that differ from the sign, plus the sign;
+    // a product of 2^255 or more stays positive over a ninth limb, w[4].
+    const bool negative = negative_x != negative_y && (w[0] | w[1] | w[2] | w[3]) != 0;
+    if (negative) {
+        unsigned char borrow = 1;
+        for (int i = 0; i < 4; ++i)
+            w[i] = ~subtract_with_borrow(w[i], 0, &borrow);
+    }
+    const u64 fill = negative ? ~static_cast<u64>(0) : 0;
+    w[4] = fill;
+    const int top = (w[3] ^ fill) ? 3 : (w[2] ^ fill) ? 2 : (w[1] ^ fill) ? 1 : 0;
+    const u64 differing = w[top] ^ fill;
+    const int n = (differing ? 64 * top + 64 - leading_zeros(differing) : 0) / 32 + 1;
+    u32* p;
+    if (n <= 2) {
+        // As for sums: with a heap block in hand, the general path decides.
+        if (m_number_array)
+            return false;
+        p = m_local_array;
+    } else {
+        if (!m_number_array || m_capacity < n)
+            return false;
+        p = m_number_array;
+    }
+    // The operands were read in full above, so the destination may be one.
+    store_product_limbs(p, w, n);
+    m_number_array_begin = p;
+    m_number_array_end = p + n;
+    m_bit_width = width;
+    return true;
 }
 
 void HOLVA_BIG_INT::multiply_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
@@ -995,15 +1231,6 @@ void HOLVA_BIG_INT::multiply_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT
     const int width = (a.m_bit_width == -1 || b.m_bit_width == -1)
                           ? -1
                           : saturate(static_cast<int64_t>(a.m_bit_width) + b.m_bit_width);
-    if (a.is_small() && b.is_small()) {
-        const i128 product = static_cast<i128>(a.small_value()) * b.small_value();
-        if (product >= INT64_MIN && product <= INT64_MAX)
-            set_int64(static_cast<int64_t>(product));
-        else
-            set_two_words(static_cast<u64>(product), static_cast<u64>(product >> 64));
-        m_bit_width = width;
-        return;
-    }
     const int na = a.get_array_size();
     const int nb = b.get_array_size();
     WORD_SCRATCH wa((static_cast<size_t>(na) + 1) / 2);

@@ -64,6 +64,34 @@ uint32_t HOLVA_STRING_TABLE::hash(const char* string, uint64_t length)
     return full_hash(string, length) % BUCKET_COUNT;
 }
 
+// Whether the entry holds the first length bytes of string, up to a zero in
+// them: the full hash and the length turn most other names away before their
+// characters are read.
+inline bool HOLVA_STRING_TABLE::matches(const ENTRY* entry, const char* string, uint64_t length)
+{
+    if (entry->m_length != length)
+        return false;
+    if (entry->m_cut)
+        return std::strncmp(entry->m_string, string, length) == 0;
+    // The block holds all length bytes: compared eight at a time, the last
+    // eight overlapping the ones before them.
+    const char* block = entry->m_string;
+    if (length < 8)
+        return std::memcmp(block, string, length) == 0;
+    uint64_t i = 0;
+    for (; i + 8 < length; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, block + i, 8);
+        std::memcpy(&y, string + i, 8);
+        if (x != y)
+            return false;
+    }
+    uint64_t x, y;
+    std::memcpy(&x, block + length - 8, 8);
+    std::memcpy(&y, string + length - 8, 8);
+    return x == y;
+}
+
 const char* HOLVA_STRING_TABLE::find_string(const char* string, uint64_t length)
 {
     HOLVA_ASSERT(string != NULL);
@@ -71,12 +99,9 @@ const char* HOLVA_STRING_TABLE::find_string(const char* string, uint64_t length)
     uint32_t bucket = h % BUCKET_COUNT;
 
     for (ENTRY* entry = m_buckets[bucket]; entry != nullptr; entry = entry->m_next) {
-        // The block's zero must stand exactly at length; a stored string that
-        // is only a prefix of (or longer than) the bytes asked for is another
-        // name. The full hash and the length turn most other names away
-        // before their characters are read.
-        if (entry->m_hash == h && entry->m_length == length &&
-            std::strncmp(entry->m_string, string, length) == 0)
+        // A stored string that is only a prefix of (or longer than) the
+        // bytes asked for is another name.
+        if (entry->m_hash == h && matches(entry, string, length))
             return entry->m_string;
     }
 
@@ -91,6 +116,8 @@ const char* HOLVA_STRING_TABLE::find_string(const char* string, uint64_t length)
 
     entry->m_hash = h;
     entry->m_length = length;
+    // A zero in the input leaves the block's last character zero.
+    entry->m_cut = length != 0 && block[length - 1] == '\0';
     entry->m_next = m_buckets[bucket];
     m_buckets[bucket] = entry;
     return block;
