@@ -222,7 +222,8 @@ TEST_F(CONTEXT_TEST, CopiesShareListsAndOwnTheirSchema)
     }
     HOLVA_ELAB_INFO_CORE assigned;
     assigned = context;
-    assigned = assigned;
+    HOLVA_ELAB_INFO_CORE& same = assigned;
+    assigned = same;  // assignment to itself
     EXPECT_EQ(assigned.export_assignment()->size(), 1u);
 }
 

@@ -136,7 +136,8 @@ TEST(HolvaValue, DeepCloneKeepsNullsAndLeavesTheSourceIntact)
     assigned.container().push_back(leaf(4));
     assigned = *source;
     EXPECT_EQ(assigned.total_bits(), 3u);
-    assigned = assigned;
+    HOLVA_AGGREGATE_VALUE& same = assigned;
+    assigned = same;  // assignment to itself
     EXPECT_EQ(assigned.container().size(), 3u);
 }
 
