@@ -245,7 +245,7 @@ const char* HOLVA_ELAB_INFO_CORE::get_parameter_value_hdb(const char* name, int 
         HDB_ASSIGNMENT* assignment = parameter->get_assignment();
         // Names with a leading blank are per-instance overrides: they count
         // only at the instance they target. " bind" names are exempt.
-        if (name[0] == ' ' && std::strncmp(name, " bind", 5) != 0 &&
+        if (name != nullptr && name[0] == ' ' && std::strncmp(name, " bind", 5) != 0 &&
             assignment->get_target_str() != m_short_hpath)
             return post_process_param_value_and_type(nullptr, type, type_out);
         value = intern(assignment->get_value_str(nullptr));
