@@ -399,6 +399,16 @@ TEST_F(PARAMETER_TEST, HdbOrigins)
               "");
 }
 
+TEST_F(PARAMETER_TEST, AContextWithoutAnEntityLooksUpAsAUnitOfUnknownType)
+{
+    root()->add_parameter("WIDTH", "8", ACF_VARIABLE_PARAMETER_SIGNED_DECIMAL);
+    HOLVA_ELAB_INFO_CORE& context = hdb_context(nullptr, root());
+    // Unknown units match names exactly and know no legacy defaults.
+    expect_lookups(context, {{"WIDTH", -1, "8", ACF_VARIABLE_PARAMETER_SIGNED_DECIMAL},
+                             {"width", -1, nullptr, ACF_VARIABLE_PARAMETER_UNTYPED}});
+    EXPECT_EQ(context.get_parameter_origin("WIDTH"), "");
+}
+
 TEST_F(PARAMETER_TEST, LegacySetOutlivesTheTableOfTheFirstContext)
 {
     root()->add_parameter("style", "SLOW", ACF_VARIABLE_PARAMETER_STRING)

@@ -157,9 +157,10 @@ const char* HOLVA_ELAB_INFO_CORE::get_parameter_value(const char* name, int posi
 {
     if (type_out)
         *type_out = ACF_VARIABLE_PARAMETER_UNTYPED;
-    // Without an entity or a string table nothing can be looked up or
-    // interned: an uninitialised context knows no parameters.
-    if (m_entity == nullptr || m_string_table == nullptr)
+    // Without a string table nothing can be interned: an uninitialised
+    // context knows no parameters. A context without an entity looks up as
+    // a unit of unknown type.
+    if (m_string_table == nullptr)
         return nullptr;
     if (m_full_ddm_flow)
         return get_parameter_value_ddm(name, position, type_out, text);
