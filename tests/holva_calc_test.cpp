@@ -91,6 +91,7 @@ TEST(HolvaCalc, BadInputIsAClearErrorNeverACrash)
         {"{3, 4'b1}", "concatenation of an unsized value"},
         {"1 << -1", "negative shift count"},
         {"1 << 100000000000", "shift count too large"},
+        {"12345678 << 2147483647", "exceeds 65536 bits"},
         {"2 ** 100000", "exceeds 65536 bits"},
         {"(2 ** 60000) * (2 ** 60000)", "exceeds 65536 bits"},
         {"4'd5[4]", "outside the value's width"},

@@ -154,7 +154,8 @@ private:
             if (count.is_negative())
                 fail("negative shift count");
             int n = small_int(count, "shift count");
-            if (left && magnitude_bits(value) + n > HOLVA_CALC_MAX_BITS)
+            // Counted in 64 bits: a count near INT_MAX must not wrap the sum.
+            if (left && static_cast<long long>(magnitude_bits(value)) + n > HOLVA_CALC_MAX_BITS)
                 fail("value exceeds " + std::to_string(HOLVA_CALC_MAX_BITS) + " bits");
             HOLVA_BIG_INT shifted;
             if (left)
