@@ -86,8 +86,8 @@ public:
     // Member by member: borrowed pointers and shared lists are shared; the
     // path, the port lists, the new modules, the partition cache, the handle
     // and the component schema are copied.
-    HOLVA_ELAB_INFO_CORE(const HOLVA_ELAB_INFO_CORE& other);
-    HOLVA_ELAB_INFO_CORE& operator=(const HOLVA_ELAB_INFO_CORE& other);
+    HOLVA_ELAB_INFO_CORE(const HOLVA_ELAB_INFO_CORE& other) = default;
+    HOLVA_ELAB_INFO_CORE& operator=(const HOLVA_ELAB_INFO_CORE& other) = default;
     ~HOLVA_ELAB_INFO_CORE() override;
 
     // --- Initialisation (either may run again on the same context) ---------
@@ -262,10 +262,8 @@ private:
                            HOLVA_STRING_TABLE* table, CMP_FACADE* facade, DEFAULT_VALUE_LIST* default_values,
                            HDB_NAMESPACE* root_cap_inst);
     HDB_DESIGN_UNIT::TYPE entity_type() const;
-    bool output_file_bit(unsigned bit) const;
     const char* intern(const char* text) const;
     const char* intern(const std::string& text) const;
-    void copy_from(const HOLVA_ELAB_INFO_CORE& other);
 
     // Parameter resolution (holva_elab_parameters.cpp).
     const char* get_parameter_value_hdb(const char* name, int position, ACF_VARIABLE_TYPE_ENUM* type_out) const;
@@ -275,6 +273,28 @@ private:
                                                   ACF_VARIABLE_TYPE_ENUM* type_out) const;
     bool walk_component_parameters(const char* name, bool case_sensitive, const char** value,
                                    ACF_VARIABLE_TYPE_ENUM* type) const;
+
+    // The component schema is the context's own: a copied context records
+    // into a copy of it.
+    struct OWNED_SCHEMA : std::unique_ptr<HDB_COMPONENT_SCHEMA>
+    {
+        OWNED_SCHEMA() = default;
+        OWNED_SCHEMA(const OWNED_SCHEMA& other) : std::unique_ptr<HDB_COMPONENT_SCHEMA>(copy_of(other)) {}
+        OWNED_SCHEMA(OWNED_SCHEMA&&) = default;
+        OWNED_SCHEMA& operator=(const OWNED_SCHEMA& other)
+        {
+            if (this != &other)
+                reset(copy_of(other));
+            return *this;
+        }
+        OWNED_SCHEMA& operator=(OWNED_SCHEMA&&) = default;
+
+    private:
+        static HDB_COMPONENT_SCHEMA* copy_of(const OWNED_SCHEMA& other)
+        {
+            return other ? new HDB_COMPONENT_SCHEMA(*other) : nullptr;
+        }
+    };
 
     // Who owns what. Lists the context makes (assignments, rejected and
     // front-end-only assignments, extra sources and dependencies, rename
@@ -297,7 +317,7 @@ private:
     CDB_SGATE_HIERARCHY* m_sgate_hierarchy = nullptr;
     CDB_SGATE_COMPONENT* m_sgate_comp = nullptr;
     CDB_SGATE_COMPONENT* m_sgate_parent_comp = nullptr;
-    std::unique_ptr<HDB_COMPONENT_SCHEMA> m_curr_comp_schema;
+    OWNED_SCHEMA m_curr_comp_schema;
     MSG_LOCATION_MAP* m_msg_location_map = nullptr;
     GROUP_MAP* m_group_map = nullptr;
     std::shared_ptr<RENAME_INFO_MAP> m_rename_info_list;

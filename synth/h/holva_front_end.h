@@ -180,8 +180,6 @@ public:
     bool is_create_xml_interface_file() const;
 
 private:
-    bool output_file_bit(unsigned bit) const;
-
     std::list<HOLVA_ENTITY*>* m_entities;
     std::list<std::string>* m_path;
     HOLVA_SRC_FILE* m_src;

@@ -35,62 +35,6 @@ HOLVA_ELAB_INFO_CORE::HOLVA_ELAB_INFO_CORE()
         scratch.reserve(HOLVA_SCRATCH_CAPACITY);
 }
 
-HOLVA_ELAB_INFO_CORE::HOLVA_ELAB_INFO_CORE(const HOLVA_ELAB_INFO_CORE& other) : HOLVA_ELABORATE_INFO(other)
-{
-    copy_from(other);
-}
-
-HOLVA_ELAB_INFO_CORE& HOLVA_ELAB_INFO_CORE::operator=(const HOLVA_ELAB_INFO_CORE& other)
-{
-    if (this != &other)
-        copy_from(other);
-    return *this;
-}
-
-void HOLVA_ELAB_INFO_CORE::copy_from(const HOLVA_ELAB_INFO_CORE& other)
-{
-    m_processing_non_user_hier = other.m_processing_non_user_hier;
-    m_entity = other.m_entity;
-    m_action_pt_inst = other.m_action_pt_inst;
-    m_root_cap_inst = other.m_root_cap_inst;
-    m_facade = other.m_facade;
-    m_iname = other.m_iname;
-    m_short_hpath = other.m_short_hpath;
-    m_string_table = other.m_string_table;
-    m_sgate_hierarchy = other.m_sgate_hierarchy;
-    m_sgate_comp = other.m_sgate_comp;
-    m_sgate_parent_comp = other.m_sgate_parent_comp;
-    // The schema is owned: each context records into its own copy.
-    m_curr_comp_schema.reset(other.m_curr_comp_schema ? new HDB_COMPONENT_SCHEMA(*other.m_curr_comp_schema)
-                                                      : nullptr);
-    m_msg_location_map = other.m_msg_location_map;
-    m_group_map = other.m_group_map;
-    m_rename_info_list = other.m_rename_info_list;
-    m_asgn_list = other.m_asgn_list;
-    m_invalid_asgn_list = other.m_invalid_asgn_list;
-    m_verific_only_asgn_list = other.m_verific_only_asgn_list;
-    m_successful = other.m_successful;
-    m_default_value_list = other.m_default_value_list;
-    m_used_port_list = other.m_used_port_list;
-    m_used_ordered_port_array = other.m_used_ordered_port_array;
-    m_ordered_port_size = other.m_ordered_port_size;
-    m_is_primitive = other.m_is_primitive;
-    m_is_top_entity = other.m_is_top_entity;
-    m_port_entry_list = other.m_port_entry_list;
-    m_flags = other.m_flags;
-    m_additional_dependency_list = other.m_additional_dependency_list;
-    m_additional_source_list = other.m_additional_source_list;
-    m_relevant_param_list = other.m_relevant_param_list;
-    m_dms_design_handle = other.m_dms_design_handle;
-    m_ddm_db = other.m_ddm_db;
-    m_ddm_module = other.m_ddm_module;
-    m_new_ddm_modules = other.m_new_ddm_modules;
-    m_ddmx_conn_util = other.m_ddmx_conn_util;
-    m_kdb_file_partition_assignment_cache = other.m_kdb_file_partition_assignment_cache;
-    m_full_ddm_flow = other.m_full_ddm_flow;
-    m_flow_state = other.m_flow_state;
-}
-
 // Every list is shared or owned by value (see the ownership rule in the
 // header), so the members let go of their own shares.
 HOLVA_ELAB_INFO_CORE::~HOLVA_ELAB_INFO_CORE() = default;
@@ -200,24 +144,19 @@ FIO_PATH HOLVA_ELAB_INFO_CORE::get_project_path()
     return m_facade ? m_facade->get_project_path() : FIO_PATH();
 }
 
-bool HOLVA_ELAB_INFO_CORE::output_file_bit(unsigned bit) const
-{
-    return m_facade != nullptr && m_facade->test_output_file_flag(bit);
-}
-
 bool HOLVA_ELAB_INFO_CORE::is_create_vhdl_file() const
 {
-    return output_file_bit(CMP_FACADE::OUTPUT_FILE_VHDL);
+    return holva_facade_output_file_bit(m_facade, CMP_FACADE::OUTPUT_FILE_VHDL);
 }
 
 bool HOLVA_ELAB_INFO_CORE::is_create_verilog_file() const
 {
-    return output_file_bit(CMP_FACADE::OUTPUT_FILE_VERILOG);
+    return holva_facade_output_file_bit(m_facade, CMP_FACADE::OUTPUT_FILE_VERILOG);
 }
 
 bool HOLVA_ELAB_INFO_CORE::is_create_xml_interface_file() const
 {
-    return output_file_bit(CMP_FACADE::OUTPUT_FILE_XML_INTERFACE);
+    return holva_facade_output_file_bit(m_facade, CMP_FACADE::OUTPUT_FILE_XML_INTERFACE);
 }
 
 void HOLVA_ELAB_INFO_CORE::set_kdb_file_partition_assignment_cache(

@@ -198,6 +198,7 @@ const char* HOLVA_ELAB_INFO_CORE::get_parameter_value_hdb(const char* name, int 
     const char* value = nullptr;
     ACF_VARIABLE_TYPE_ENUM type = ACF_VARIABLE_PARAMETER_UNTYPED;
     HDB_PARAMETER* parameter = nullptr;
+    std::string database_value;  // holds the text value points at; the last step interns it
 
     if (get_is_top_entity()) {
         if (!is_verilog_or_vhdl(unit_type)) {
@@ -249,7 +250,8 @@ const char* HOLVA_ELAB_INFO_CORE::get_parameter_value_hdb(const char* name, int 
         if (name != nullptr && name[0] == ' ' && std::strncmp(name, " bind", 5) != 0 &&
             assignment->get_target_str() != m_short_hpath)
             return post_process_param_value_and_type(nullptr, type, type_out);
-        value = intern(assignment->get_value_str(nullptr));
+        database_value = assignment->get_value_str(nullptr);
+        value = database_value.c_str();
         type = assignment->get_type();
     }
     return post_process_param_value_and_type(value, type, type_out);
@@ -275,7 +277,7 @@ const char* HOLVA_ELAB_INFO_CORE::get_parameter_value_ddm(const char* name, int 
         if (info && is_verilog_or_vhdl(unit_type) && is_legacy_parameter(name) &&
             info->get_constraint_stmt()->test_flag(GTN_CONSTRAINT_STMT::FLAG_GENERATED))
             value.reset();
-        return post_process_param_value_and_type(value ? intern(*value) : nullptr, ACF_VARIABLE_PARAMETER_UNTYPED,
+        return post_process_param_value_and_type(value ? value->c_str() : nullptr, ACF_VARIABLE_PARAMETER_UNTYPED,
                                                  type_out);
     }
 
@@ -308,9 +310,11 @@ const char* HOLVA_ELAB_INFO_CORE::get_parameter_value_ddm(const char* name, int 
     if (holva_debug_enabled())
         holva_debug(holva_guarded_sprintf("Found parameter %s = %s (type %s) on module %s", name, *value,
                                           acf_get_variable_user_name(type), ddm_module_name(module)));
-    return post_process_param_value_and_type(intern(*value), type, type_out);
+    return post_process_param_value_and_type(value->c_str(), type, type_out);
 }
 
+// The last step of every lookup: the answer is interned here, and only here,
+// in its typed form when the caller asks for no type.
 const char* HOLVA_ELAB_INFO_CORE::post_process_param_value_and_type(const char* value, ACF_VARIABLE_TYPE_ENUM type,
                                                                     ACF_VARIABLE_TYPE_ENUM* type_out) const
 {

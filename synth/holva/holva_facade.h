@@ -12,3 +12,7 @@ class HDB_OPTION;
 // a facade, a namespace or such a section.
 HDB_OPTION* holva_facade_global_assignment(const CMP_FACADE* facade, ACF_SECTION_TYPE_ENUM section,
                                            ACF_VARIABLE_TYPE_ENUM variable);
+
+// Whether the facade asks for the output file of the bit
+// (CMP_FACADE::OUTPUT_FILE_*); false without a facade.
+bool holva_facade_output_file_bit(const CMP_FACADE* facade, unsigned bit);

@@ -45,34 +45,34 @@ HDB_OPTION* HOLVA_ANALYZE_INFO::get_global_assignment(ACF_SECTION_TYPE_ENUM sect
     return holva_facade_global_assignment(m_facade, section, variable);
 }
 
-bool HOLVA_ANALYZE_INFO::output_file_bit(unsigned bit) const
+bool holva_facade_output_file_bit(const CMP_FACADE* facade, unsigned bit)
 {
-    return m_facade != nullptr && m_facade->test_output_file_flag(bit);
+    return facade != nullptr && facade->test_output_file_flag(bit);
 }
 
 bool HOLVA_ANALYZE_INFO::is_create_default_include_file() const
 {
-    return output_file_bit(CMP_FACADE::OUTPUT_FILE_DEFAULT_INCLUDE);
+    return holva_facade_output_file_bit(m_facade, CMP_FACADE::OUTPUT_FILE_DEFAULT_INCLUDE);
 }
 
 bool HOLVA_ANALYZE_INFO::is_create_default_instantiation_file() const
 {
-    return output_file_bit(CMP_FACADE::OUTPUT_FILE_DEFAULT_INSTANTIATION);
+    return holva_facade_output_file_bit(m_facade, CMP_FACADE::OUTPUT_FILE_DEFAULT_INSTANTIATION);
 }
 
 bool HOLVA_ANALYZE_INFO::is_create_default_component_file() const
 {
-    return output_file_bit(CMP_FACADE::OUTPUT_FILE_DEFAULT_COMPONENT);
+    return holva_facade_output_file_bit(m_facade, CMP_FACADE::OUTPUT_FILE_DEFAULT_COMPONENT);
 }
 
 bool HOLVA_ANALYZE_INFO::is_create_default_symbol_file() const
 {
-    return output_file_bit(CMP_FACADE::OUTPUT_FILE_DEFAULT_SYMBOL);
+    return holva_facade_output_file_bit(m_facade, CMP_FACADE::OUTPUT_FILE_DEFAULT_SYMBOL);
 }
 
 bool HOLVA_ANALYZE_INFO::is_create_xml_interface_file() const
 {
-    return output_file_bit(CMP_FACADE::OUTPUT_FILE_XML_INTERFACE);
+    return holva_facade_output_file_bit(m_facade, CMP_FACADE::OUTPUT_FILE_XML_INTERFACE);
 }
 
 // ---------------------------------------------------------------------------

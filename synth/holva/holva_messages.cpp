@@ -1,8 +1,8 @@
 #include "holva_messages.h"
+#include "holva_saturate.h"
 
 #include "holva_host/msg.h"
 
-#include <climits>
 #include <memory>
 
 namespace {
@@ -167,10 +167,9 @@ void holva_post_message_at_column(MSG_POST* msg, const MSG_TEXT_LOCATION_SCHEMA*
     if (parse_location != nullptr) {
         // The caller's column can be anything; keep the sum inside an int
         // rather than let it wrap.
-        long long column = static_cast<long long>(parse_location->get_column()) + column_counter;
-        column = column > INT_MAX ? INT_MAX : column < INT_MIN ? INT_MIN : column;
+        const int column = saturate(static_cast<int64_t>(parse_location->get_column()) + column_counter);
         adjusted.reset(new MSG_TEXT_LOCATION_SCHEMA(parse_location->get_unmodified_source().get_string(),
-                                                    parse_location->get_line(), static_cast<int>(column)));
+                                                    parse_location->get_line(), column));
     }
     // Posted before the temporary location goes: the message keeps its own
     // copy, and the temporary is deleted on the way out.

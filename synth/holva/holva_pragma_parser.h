@@ -22,8 +22,12 @@ struct HOLVA_ASGN_TYPE;
 // 271004 before anything is scanned.
 constexpr std::size_t HOLVA_PRAGMA_MAX_TEXT_LENGTH = (std::size_t(1) << 30) - 1;
 
-// steps 1-6 of parse_internal_option: copy, scan, parse, clear the list on failure
-bool holva_parse_internal_option(HOLVA_STRING_TABLE* table, const char* text, std::list<HOLVA_ASGN_TYPE>* list, MSG_LOCATION_SCHEMA* location);
+// HOLVA_ELAB_INFO_CORE::parse_internal_option: scans and parses text in
+// place, appending the records of its statements to list; true when the
+// whole text parses, else false with the list emptied (also when an
+// exception ends the parse, which is then rethrown).
+bool holva_parse_internal_option(HOLVA_STRING_TABLE* table, const char* text, std::list<HOLVA_ASGN_TYPE>* list,
+                                 MSG_LOCATION_SCHEMA* location);
 
 // What holva_parse_internal_option runs before it settles the list: the
 // records of good statements are appended to list as they are read, and the
