@@ -15,11 +15,8 @@ CDB_SGATE_OTERM::CDB_SGATE_OTERM(std::string name) : m_name(std::move(name)) {}
 // ===========================================================================
 // Netlists
 
-CDB_SGATE_NETLIST::~CDB_SGATE_NETLIST()
-{
-    m_info.reset();
-    m_pins.clear();
-}
+// The record is destroyed before the pins (see the members' order).
+CDB_SGATE_NETLIST::~CDB_SGATE_NETLIST() = default;
 
 CDB_SGATE_IO* CDB_SGATE_NETLIST::create_pin(const char* name)
 {

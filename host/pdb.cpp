@@ -394,7 +394,7 @@ void PDB_WRITE_SEGMENT::field_bytes(char* data, uint32_t length)
     if (length != 0)
         std::memcpy(reserve(length), data, length);
     if (m_record) {
-        event(PDB_EVENT_BYTES, length);
+        record(PDB_EVENT_BYTES, length);
         m_events.back().bytes.assign(data, length);
     }
 }

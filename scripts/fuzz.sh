@@ -23,8 +23,13 @@ for target in build-fuzz/fuzz/*_fuzz; do
   if [ -d "fuzz/corpus/$name" ]; then
     cp -r "fuzz/corpus/$name/." "$corpus/"
   fi
+  options=()
+  if [ -f "fuzz/$name.dict" ]; then
+    options+=(-dict="fuzz/$name.dict")  # the target's words, where it has some
+  fi
   echo "== $name: ${seconds}s"
-  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>"$work/$name.log" || {
+  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 "${options[@]}" "$corpus" \
+    2>"$work/$name.log" || {
     tail -n 60 "$work/$name.log"
     echo "fuzz target $name failed"
     exit 1

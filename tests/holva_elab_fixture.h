@@ -114,10 +114,7 @@ protected:
 
     std::unique_ptr<HOLVA_STRING_TABLE> m_table = std::make_unique<HOLVA_STRING_TABLE>();
     // What an initialiser's caller supplies and keeps.
-    struct LOCATIONS : HOLVA_ELAB_INFO_CORE::MSG_LOCATION_MAP
-    {
-        ~LOCATIONS() { holva_delete_msg_locations(*this); }
-    } m_locations;
+    HOLVA_OWNING_MSG_LOCATION_MAP m_locations;
     HOLVA_ELAB_INFO_CORE::GROUP_MAP m_groups;
     HOLVA_ELAB_INFO_CORE::DEFAULT_VALUE_LIST m_default_values;
     std::vector<std::unique_ptr<CDB_SGATE_COMPONENT>> m_components;

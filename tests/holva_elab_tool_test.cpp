@@ -232,6 +232,36 @@ TEST_F(ELAB_TOOL_TEST, SavedModelsReloadAsTheyWere)
     EXPECT_TRUE(contains(error, "not a file of saved port models")) << error;
 }
 
+// A module's bad attribute fails in each of its instances: the message is
+// listed once with its count, in the full report and in the quiet one alike.
+TEST_F(ELAB_TOOL_TEST, RepeatedMessagesAreCountedInEveryTextReport)
+{
+    std::string source = write("repeated.v", R"(
+(* ZELMAR_ATTRIBUTE = "-name NO_SUCH_ASSIGNMENT 3" *)
+module leaf (input wire clk);
+endmodule
+
+module top (input wire clk);
+    leaf u1 (.clk(clk));
+    leaf u2 (.clk(clk));
+endmodule
+)");
+    const std::string counted = "Attribute name \"NO_SUCH_ASSIGNMENT\" is illegal";
+    for (const char* mode : {"", "--quiet "}) {
+        SCOPED_TRACE(mode);
+        RUN result = run(mode + source);
+        EXPECT_EQ(result.status, 1) << result.err;
+        size_t line = result.out.find(counted);
+        ASSERT_NE(line, std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find(counted, line + 1), std::string::npos) << result.out;
+        std::string rest = result.out.substr(line, result.out.find('\n', line) - line);
+        EXPECT_TRUE(contains(rest, " (2 times)")) << rest;
+        EXPECT_TRUE(contains(result.out, "3 instances, 0 parameters, 0 assignments, 2 errors, 0 warnings"))
+            << result.out;
+    }
+    EXPECT_FALSE(contains(run("--quiet " + source).out, "design top")) << "the quiet report shows no hierarchy";
+}
+
 TEST_F(ELAB_TOOL_TEST, TheExampleElaborates)
 {
     std::string examples = HOLVA_EXAMPLES_DIR;

@@ -17,9 +17,6 @@
 #include "holva_host/msg.h"
 
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -156,16 +153,8 @@ bool read_input(const std::vector<std::string>& inputs, std::string* text, std::
         *error = "give one JSON netlist, or Verilog sources (.v, .sv) only";
         return false;
     }
-    std::ifstream in(inputs.front(), std::ios::binary);
-    if (!in) {
-        *error = inputs.front() + ": " + std::strerror(errno);
+    if (!holva_elab_read_file(inputs.front(), text, error))
         return false;
-    }
-    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        *error = inputs.front() + ": cannot be read";
-        return false;
-    }
     *name = inputs.front();
     return true;
 }
@@ -176,13 +165,7 @@ void print_report(const ARGUMENTS& arguments, const HOLVA_ELAB_RESULT& result)
         std::fputs(holva_elab_json_report(result).c_str(), stdout);
         return;
     }
-    if (!arguments.quiet) {
-        std::fputs(holva_elab_text_report(result).c_str(), stdout);
-        return;
-    }
-    for (const HOLVA_ELAB_MESSAGE& message : result.messages)
-        std::printf("%s\n", msg_format_line(message.entry).c_str());
-    std::printf("%s\n", holva_elab_summary(result).c_str());
+    std::fputs((arguments.quiet ? holva_elab_quiet_report(result) : holva_elab_text_report(result)).c_str(), stdout);
 }
 
 }  // namespace

@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -473,6 +477,21 @@ bool holva_elab_read_netlist(const std::string& text, const std::string& file, H
     if (!parsed || !reader.finish()) {
         *error = reader.error().empty() ? file + ": not a JSON document" : reader.error();
         *netlist = HOLVA_ELAB_NETLIST();
+        return false;
+    }
+    return true;
+}
+
+bool holva_elab_read_file(const std::string& path, std::string* text, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        *error = path + ": cannot be read";
         return false;
     }
     return true;

@@ -19,6 +19,14 @@ std::string message_line(const HOLVA_ELAB_MESSAGE& message)
     return line;
 }
 
+std::string message_lines(const HOLVA_ELAB_RESULT& result)
+{
+    std::string out;
+    for (const HOLVA_ELAB_MESSAGE& message : result.messages)
+        out += message_line(message) + "\n";
+    return out;
+}
+
 void text_instance(const HOLVA_ELAB_INSTANCE_RESULT& instance, std::string& out)
 {
     const std::string indent(static_cast<size_t>(2 * instance.depth), ' ');
@@ -61,13 +69,15 @@ std::string holva_elab_text_report(const HOLVA_ELAB_RESULT& result)
     std::string out = "design " + result.top + " (" + result.flow + " flow)\n\n";
     for (const HOLVA_ELAB_INSTANCE_RESULT& instance : result.instances)
         text_instance(instance, out);
-    if (!result.messages.empty()) {
-        out += "\nmessages:\n";
-        for (const HOLVA_ELAB_MESSAGE& message : result.messages)
-            out += message_line(message) + "\n";
-    }
+    if (!result.messages.empty())
+        out += "\nmessages:\n" + message_lines(result);
     out += "\n" + holva_elab_summary(result) + "\n";
     return out;
+}
+
+std::string holva_elab_quiet_report(const HOLVA_ELAB_RESULT& result)
+{
+    return message_lines(result) + holva_elab_summary(result) + "\n";
 }
 
 std::string holva_elab_json_report(const HOLVA_ELAB_RESULT& result)

@@ -195,7 +195,7 @@ TYPED_VALUE typed(const HOLVA_ELAB_CONSTANT& constant)
 // A value given on the command line: digits are a number, anything else a text.
 TYPED_VALUE typed_setting(const std::string& text)
 {
-    bool number = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    bool number = !text.empty() && HOLVA_ELAB_INFO_CORE::check_integer_parameter(text.c_str(), false);
     return {text, number ? ACF_VARIABLE_PARAMETER_UNSIGNED_DECIMAL : ACF_VARIABLE_PARAMETER_STRING};
 }
 
@@ -225,10 +225,7 @@ struct HOST_INSTANCE
 struct SHARED
 {
     std::unique_ptr<HOLVA_STRING_TABLE> table = std::make_unique<HOLVA_STRING_TABLE>();
-    struct LOCATIONS : HOLVA_ELAB_INFO_CORE::MSG_LOCATION_MAP
-    {
-        ~LOCATIONS() { holva_delete_msg_locations(*this); }
-    } locations;
+    HOLVA_OWNING_MSG_LOCATION_MAP locations;
     HOLVA_ELAB_INFO_CORE::GROUP_MAP groups;
     HOLVA_ELAB_INFO_CORE::DEFAULT_VALUE_LIST default_values;
 };
@@ -250,11 +247,6 @@ public:
     virtual void initialize(HOLVA_ELAB_INFO_CORE& context, const HOST_INSTANCE& instance, size_t module,
                             bool is_top) = 0;
     virtual CDB_SNAW::TARGET target(const HOST_INSTANCE& instance) = 0;
-    // Where an override of an instance comes from.
-    virtual std::string override_origin(const HOLVA_ELAB_CELL& cell) const
-    {
-        return "override at " + position_text(cell.source);
-    }
 
 protected:
     SHARED& m_shared;
@@ -523,7 +515,7 @@ void ELABORATION::resolve_parameters(HOLVA_ELAB_INFO_CORE& context, const WORK& 
             if (work.cell == nullptr) {
                 parameter.origin = "project at " + context.get_parameter_origin(name.c_str());
             } else {
-                parameter.origin = m_design.override_origin(*work.cell);
+                parameter.origin = "override at " + position_text(work.cell->source);
                 where = work.cell->source;
             }
         } else {
@@ -549,8 +541,8 @@ void ELABORATION::post_illegal(HOLVA_ELAB_INFO_CORE& context, const HOLVA_ELAB_M
                        {parameter.name, module.display_name, parameter.value, parameter.type_name});
     message->set_id(ILLEGAL_PARAMETER_ID);
     if (!where.file.empty()) {
-        std::unique_ptr<MSG_TEXT_LOCATION_SCHEMA> location(new_location(where));
-        message->add_location(where.file, location.get(), "", parameter.name);
+        const MSG_TEXT_LOCATION_SCHEMA location(where.file, where.line, where.column);  // the message copies it
+        message->add_location(where.file, &location, "", parameter.name);
     }
     context.post_msg(&message);
 }
@@ -670,10 +662,6 @@ bool apply_settings(const HOLVA_ELAB_OPTIONS& options, HOST_DESIGN& design, std:
     int position = 0;
     for (const auto& setting : options.settings) {
         ++position;
-        if (setting.first.empty()) {
-            *error = "--set needs NAME=VALUE";
-            return false;
-        }
         ACF_VARIABLE_TYPE_ENUM variable = acf_user_name_to_variable_type(setting.first);
         if (variable == ACF_VARIABLE_NONE) {
             design.add_project_parameter(setting.first, typed_setting(setting.second), position);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace {
@@ -117,12 +116,11 @@ bool holva_elab_save_models(const HOLVA_ELAB_RESULT& result, const std::string& 
 
 bool holva_elab_check_saved_models(const HOLVA_ELAB_RESULT& result, const std::string& path, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string data;
+    if (!holva_elab_read_file(path, &data, error)) {
         *error = path + ": cannot be read";
         return false;
     }
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     READER reader(data);
     std::uint32_t version = 0, count = 0;
     if (!reader.magic() || !reader.u32(&version) || version != VERSION || !reader.u32(&count)) {

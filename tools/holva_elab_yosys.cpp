@@ -1,4 +1,5 @@
 #include "holva_elab_yosys.h"
+#include "holva_elab_netlist.h"
 
 #include "holva_host/str.h"
 
@@ -11,8 +12,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 extern char** environ;
@@ -24,10 +23,13 @@ bool ends_with_any_case(const std::string& text, const std::string& suffix)
     return text.size() >= suffix.size() && str_case_equal(text.substr(text.size() - suffix.size()), suffix);
 }
 
+// What the program wrote to path; empty when it wrote nothing there.
 std::string read_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    std::string ignored;
+    holva_elab_read_file(path, &text, &ignored);
+    return text;
 }
 
 // A folder only this process uses. The program's script names the output

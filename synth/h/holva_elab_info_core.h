@@ -411,6 +411,17 @@ private:
 // deletes the locations the map holds and empties it.
 void holva_delete_msg_locations(HOLVA_ELAB_INFO_CORE::MSG_LOCATION_MAP& locations);
 
+// A message-location map that deletes its locations when it goes: what an
+// initialiser's caller usually keeps. Not copyable, so each location has one
+// owner.
+struct HOLVA_OWNING_MSG_LOCATION_MAP : HOLVA_ELAB_INFO_CORE::MSG_LOCATION_MAP
+{
+    HOLVA_OWNING_MSG_LOCATION_MAP() = default;
+    HOLVA_OWNING_MSG_LOCATION_MAP(const HOLVA_OWNING_MSG_LOCATION_MAP&) = delete;
+    HOLVA_OWNING_MSG_LOCATION_MAP& operator=(const HOLVA_OWNING_MSG_LOCATION_MAP&) = delete;
+    ~HOLVA_OWNING_MSG_LOCATION_MAP() { holva_delete_msg_locations(*this); }
+};
+
 // The legacy project default of a parameter: "DEVICE_FAMILY" answers the
 // facade's family, a few others have fixed defaults (names compared byte for
 // byte). On a match value is set, the name is copied into *matched_name when

@@ -1228,9 +1228,7 @@ bool HOLVA_BIG_INT::multiply_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_IN
 
 void HOLVA_BIG_INT::multiply_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b)
 {
-    const int width = (a.m_bit_width == -1 || b.m_bit_width == -1)
-                          ? -1
-                          : saturate(static_cast<int64_t>(a.m_bit_width) + b.m_bit_width);
+    const int width = product_width(a.m_bit_width, b.m_bit_width);
     const int na = a.get_array_size();
     const int nb = b.get_array_size();
     WORD_SCRATCH wa((static_cast<size_t>(na) + 1) / 2);

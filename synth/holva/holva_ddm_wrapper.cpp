@@ -922,8 +922,7 @@ namespace {
 // The option of the variable in force at the section, on the HDB road.
 HDB_OPTION* find_hdb_option(ACF_SECTION_TYPE_ENUM section, ACF_VARIABLE_TYPE_ENUM variable)
 {
-    CMP_FACADE* facade = KCU_FACADE_UTIL::get_instance().get_facade();
-    HDB_SECTION* root = facade ? facade->get_namespace() : nullptr;
+    HDB_SECTION* root = facade_namespace();
     if (root == nullptr)
         return nullptr;
     if (section == ACF_SECTION_GLOBAL)
@@ -1014,13 +1013,8 @@ std::string HOLVA_DDM_WRAPPER::get_global_assignment_as_string(ACF_VARIABLE_TYPE
                                                                std::string default_value,
                                                                ACF_SECTION_TYPE_ENUM section)
 {
-    if (!m_ddm_flow)
-        return get_global_string_assignment(variable, default_value, section);
-    auto info = gtn_get_global_asgn_info(get_ddm_db(), variable);
-    if (!info)
-        return default_value;
-    GTN_CONSTRAINT_ARG* value = info->get_cached_arg(GTN_ASGN_CACHE::ASGN_INFO::CACHED_ARG_VALUE);
-    return value ? value->get_value_as_string() : std::string();
+    // Both roads already give the value as its text.
+    return get_global_string_assignment(variable, std::move(default_value), section);
 }
 
 void HOLVA_DDM_WRAPPER::get_global_multi_string_assignment(ACF_VARIABLE_TYPE_ENUM variable,
