@@ -218,6 +218,12 @@ private:
     void multiply_general(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
     static int sum_width(int wa, int wb);
     static int product_width(int wa, int wb);
+    // Where a result of n limbs goes without allocating or freeing: the
+    // inline pair for up to two limbs while no heap block is held, the heap
+    // block when it is large enough; null otherwise. With a block in hand a
+    // result of up to two limbs is left to the general path, so what becomes
+    // of the block stays as it was.
+    uint32_t* in_place_limbs(int n);
     // Stores the signed 128-bit value (hi:lo) in trimmed form when the
     // storage at hand fits it without allocating or freeing; false otherwise.
     bool store_small(uint64_t lo, uint64_t hi);
@@ -259,6 +265,13 @@ inline int HOLVA_BIG_INT::sum_width(int wa, int wb)
     return larger == INT_MAX ? INT_MAX : larger + 1;
 }
 
+inline uint32_t* HOLVA_BIG_INT::in_place_limbs(int n)
+{
+    if (n <= 2)
+        return m_number_array ? nullptr : m_local_array;
+    return m_number_array && m_capacity >= n ? m_number_array : nullptr;
+}
+
 inline bool HOLVA_BIG_INT::store_small(uint64_t lo, uint64_t hi)
 {
     const int64_t low = static_cast<int64_t>(lo);
@@ -268,16 +281,9 @@ inline bool HOLVA_BIG_INT::store_small(uint64_t lo, uint64_t hi)
         n = low == static_cast<int32_t>(low) ? 1 : 2;
     else
         n = high == static_cast<int32_t>(high) ? 3 : 4;
-    uint32_t* p;
-    if (n <= 2) {
-        if (m_number_array)
-            return false;
-        p = m_local_array;
-    } else {
-        if (!m_number_array || m_capacity < n)
-            return false;
-        p = m_number_array;
-    }
+    uint32_t* const p = in_place_limbs(n);
+    if (!p)
+        return false;
     p[0] = static_cast<uint32_t>(lo);
     p[1] = static_cast<uint32_t>(lo >> 32);
     if (n > 2)

@@ -1074,21 +1074,16 @@ inline bool HOLVA_BIG_INT::sum_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_
         sum.high = x.high + y.high + carry;
     }
     const int n = three_word_limbs(sum);
-    if (n <= 2) {
-        // With a heap block in hand, a result of up to two limbs is left to
-        // the general path, so what becomes of the block stays as it was.
-        if (m_number_array)
-            return false;
-        store_pair(m_local_array, sum.low);
-        m_number_array_begin = m_local_array;
-    } else {
-        if (!m_number_array || m_capacity < n)
-            return false;
-        // The operands were read in full above, so the destination may be one.
-        store_three_words(m_number_array, sum, n);
-        m_number_array_begin = m_number_array;
-    }
-    m_number_array_end = m_number_array_begin + n;
+    uint32_t* const p = in_place_limbs(n);
+    if (!p)
+        return false;
+    // The operands were read in full above, so the destination may be one.
+    if (n <= 2)
+        store_pair(p, sum.low);
+    else
+        store_three_words(p, sum, n);
+    m_number_array_begin = p;
+    m_number_array_end = p + n;
     m_bit_width = width;
     return true;
 }
@@ -1207,17 +1202,9 @@ bool HOLVA_BIG_INT::multiply_in_place(const HOLVA_BIG_INT& a, const HOLVA_BIG_IN
     const int top = (w[3] ^ fill) ? 3 : (w[2] ^ fill) ? 2 : (w[1] ^ fill) ? 1 : 0;
     const u64 differing = w[top] ^ fill;
     const int n = (differing ? 64 * top + 64 - leading_zeros(differing) : 0) / 32 + 1;
-    u32* p;
-    if (n <= 2) {
-        // As for sums: with a heap block in hand, the general path decides.
-        if (m_number_array)
-            return false;
-        p = m_local_array;
-    } else {
-        if (!m_number_array || m_capacity < n)
-            return false;
-        p = m_number_array;
-    }
+    u32* const p = in_place_limbs(n);
+    if (!p)
+        return false;
     // The operands were read in full above, so the destination may be one.
     store_product_limbs(p, w, n);
     m_number_array_begin = p;
