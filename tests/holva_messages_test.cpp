@@ -5,6 +5,7 @@
 #include "holva_front_end.h"
 #include "holva_pragma_parser.h"
 #include "holva_string_table.h"
+#include "holva_test_support.h"
 
 #include "holva_host/msg.h"
 
@@ -24,10 +25,7 @@ class HolvaMessages : public ::testing::Test
 protected:
     void SetUp() override
     {
-        msg_set_echo(false);
-        msg_clear_log();
-        msg_clear_debug_log();
-        MSG_INDEX::get_default_index()->clear();
+        start_quiet_message_log();
     }
     void TearDown() override
     {

@@ -129,10 +129,7 @@ protected:
 
     void SetUp() override
     {
-        msg_set_echo(false);
-        msg_clear_log();
-        msg_clear_debug_log();
-        MSG_INDEX::get_default_index()->clear();
+        start_quiet_message_log();
         m_previous_report = msg_set_default_report(&m_report);
     }
     void TearDown() override

@@ -1,3 +1,5 @@
+#include "holva_test_support.h"
+
 #include "holva_host/cfg.h"
 #include "holva_host/msg.h"
 
@@ -17,10 +19,7 @@ class HostMsg : public ::testing::Test
 protected:
     void SetUp() override
     {
-        msg_set_echo(false);
-        msg_clear_log();
-        msg_clear_debug_log();
-        MSG_INDEX::get_default_index()->clear();
+        start_quiet_message_log();
     }
     void TearDown() override { msg_set_echo(true); }
 };
