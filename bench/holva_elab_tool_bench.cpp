@@ -7,7 +7,7 @@
 // top over clusters over leaf cells, with parameter overrides of several
 // widths, attributes on some cells, net names and connections.
 #include "holva_elab_netlist.h"
-#include "holva_elab_run.h"
+#include "holva_elab_walk.h"
 
 #include "holva_host/msg.h"
 
@@ -106,6 +106,19 @@ const std::string& design(int clusters, int leaves)
     return text;
 }
 
+// Counts what the walk hands over; the report itself is not measured here.
+class COUNTING_SINK : public HOLVA_ELAB_SINK
+{
+public:
+    void begin(const std::string&, const std::string&) override {}
+    void instance(const HOLVA_ELAB_INSTANCE_RESULT&) override { ++m_instances; }
+    void end(const HOLVA_ELAB_SUMMARY&, const std::vector<HOLVA_ELAB_MESSAGE>&) override {}
+    size_t instances() const { return m_instances; }
+
+private:
+    size_t m_instances = 0;
+};
+
 long peak_rss_mb()
 {
     rusage usage{};
@@ -132,12 +145,12 @@ void elaborate_design(benchmark::State& state)
             state.SkipWithError(error.c_str());
             return;
         }
-        HOLVA_ELAB_RESULT result;
-        if (holva_elaborate(netlist, options, &result, &error) == HOLVA_ELAB_BAD_INPUT) {
+        COUNTING_SINK sink;
+        if (holva_elaborate(netlist, options, sink, nullptr, &error) == HOLVA_ELAB_BAD_INPUT) {
             state.SkipWithError(error.c_str());
             return;
         }
-        instances = result.instances.size();
+        instances = sink.instances();
         seconds += static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
     }
     const double elaborated = static_cast<double>(instances) * static_cast<double>(state.iterations());

@@ -35,6 +35,12 @@ std::vector<MSG_DEBUG_ENTRY>& mutable_debug_log()
     return *log;
 }
 
+MSG_LISTENER*& current_listener()
+{
+    static MSG_LISTENER* listener = nullptr;
+    return listener;
+}
+
 bool& echo_flag()
 {
     static bool echo = true;
@@ -253,6 +259,10 @@ void MSG_POST::post()
                 entry.file = text->get_file();
         }
     }
+    if (current_listener() != nullptr) {
+        current_listener()->posted(std::move(entry));
+        return;
+    }
     if (echo_flag())
         std::fprintf(stderr, "%s\n", msg_format_line(entry).c_str());
     mutable_log().push_back(std::move(entry));
@@ -280,6 +290,13 @@ const std::vector<MSG_LOG_ENTRY>& msg_log()
 void msg_clear_log()
 {
     mutable_log().clear();
+}
+
+MSG_LISTENER* msg_set_listener(MSG_LISTENER* listener)
+{
+    MSG_LISTENER* previous = current_listener();
+    current_listener() = listener;
+    return previous;
 }
 
 void msg_set_echo(bool on)

@@ -11,7 +11,7 @@ packages=(clang libclang-rt-14-dev)
 bash scripts/install-missing.sh "${packages[@]}"
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DHOLVA_BUILD_FUZZ=ON -DHOLVA_BUILD_TESTS=OFF -DHOLVA_BUILD_BENCH=OFF -DHOLVA_BUILD_TOOLS=ON
+  -DHOLVA_BUILD_FUZZ=ON -DHOLVA_BUILD_TESTS=OFF -DHOLVA_BUILD_BENCH=OFF -DHOLVA_BUILD_TOOLS=ON -DHOLVA_BUILD_YOSYS_PLUGIN=OFF
 cmake --build build-fuzz
 
 work=$(mktemp -d)

@@ -49,8 +49,8 @@ TEST(ElabNetlist, ReadsModulesPortsParametersCellsAndAttributes)
     ASSERT_EQ(netlist.modules.size(), 3u);
     const HOLVA_ELAB_MODULE& leaf = *netlist.find("leaf");
     EXPECT_TRUE(leaf.is_blackbox);
-    EXPECT_TRUE(leaf.has_attribute);
-    EXPECT_EQ(leaf.attribute, "-name MAX_FANOUT 4");
+    EXPECT_TRUE(leaf.attribute.present);
+    EXPECT_EQ(leaf.attribute.text, "-name MAX_FANOUT 4");
     EXPECT_EQ(leaf.source.file, "leaf.v");
     EXPECT_EQ(leaf.source.line, 3);
     EXPECT_EQ(leaf.source.column, 1);
@@ -70,17 +70,19 @@ TEST(ElabNetlist, ReadsModulesPortsParametersCellsAndAttributes)
     ASSERT_EQ(leaf.parameters.size(), parameters.size());
     for (size_t i = 0; i < parameters.size(); ++i) {
         EXPECT_EQ(leaf.parameters[i].first, std::get<0>(parameters[i]));
-        EXPECT_EQ(leaf.parameters[i].second.is_bits, std::get<1>(parameters[i])) << std::get<0>(parameters[i]);
+        EXPECT_EQ(leaf.parameters[i].second.kind == HOLVA_ELAB_VALUE_BITS, std::get<1>(parameters[i]))
+            << std::get<0>(parameters[i]);
         EXPECT_EQ(leaf.parameters[i].second.text, std::get<2>(parameters[i]));
     }
     const HOLVA_ELAB_MODULE& top = *netlist.find("top");
     ASSERT_EQ(top.cells.size(), 2u);
     EXPECT_EQ(top.cells[0].type, "leaf");
     EXPECT_EQ(top.cells[0].parameters[0].second.text, "00000000000000000000000000010000");
-    EXPECT_TRUE(top.cells[0].has_attribute);
+    EXPECT_TRUE(top.cells[0].attribute.present);
     EXPECT_EQ(top.cells[0].source.line, 3);
     EXPECT_EQ(top.cells[0].source.column, 7);
-    EXPECT_FALSE(top.cells[1].has_attribute);
+    EXPECT_FALSE(top.cells[1].attribute.present);
+    EXPECT_FALSE(netlist.from_pass);
     EXPECT_EQ(netlist.find("$paramod$abc\\leaf")->display_name, "leaf");
     EXPECT_EQ(top.display_name, "top");
 }
@@ -153,45 +155,125 @@ TEST(ElabNetlist, SourcePositions)
     {
         const char* text;
         const char* file;
-        int line, column;
+        int line, column, end_line, end_column;
     } cases[] = {
-        {"a.v:10.77-10.109", "a.v", 10, 77},
-        {"dir/b.sv:3", "dir/b.sv", 3, 0},
-        {"c:\\x.v:4.2-4.9", "c:\\x.v", 4, 2},
-        {"a.v:1.2-3.4|b.v:5.6-7.8", "a.v", 1, 2},
-        {"no position", "", 0, 0},
-        {":5.1", "", 0, 0},
-        {"a.v:x", "", 0, 0},
-        {"", "", 0, 0},
+        {"a.v:10.77-10.109", "a.v", 10, 77, 10, 109},
+        {"dir/b.sv:3", "dir/b.sv", 3, 0, 0, 0},
+        {"c:\\x.v:4.2-4.9", "c:\\x.v", 4, 2, 4, 9},
+        {"a.v:1.2-3.4|b.v:5.6-7.8", "a.v", 1, 2, 3, 4},
+        {"a.v:1.2-3", "a.v", 1, 2, 0, 0},
+        {"no position", "", 0, 0, 0, 0},
+        {":5.1", "", 0, 0, 0, 0},
+        {"a.v:x", "", 0, 0, 0, 0},
+        {"", "", 0, 0, 0, 0},
     };
     for (const CASE& c : cases) {
         HOLVA_ELAB_SOURCE source = holva_elab_parse_source(c.text);
         EXPECT_EQ(source.file, c.file) << c.text;
         EXPECT_EQ(source.line, c.line) << c.text;
         EXPECT_EQ(source.column, c.column) << c.text;
+        EXPECT_EQ(source.end_line, c.end_line) << c.text;
+        EXPECT_EQ(source.end_column, c.end_column) << c.text;
     }
 }
 
-TEST(ElabNetlist, BitsBecomeExactDecimals)
+// What our pass writes comes back exactly: typed values in declaration
+// order, each cell's overrides, a module's HDL name, texts that look like bits.
+TEST(ElabNetlist, WhatThePassWritesReadsBackExactly)
+{
+    HOLVA_ELAB_NETLIST written;
+    written.from_pass = true;
+    written.pass_top = "top";
+    HOLVA_ELAB_MODULE leaf;
+    leaf.name = "$paramod$1f\\leaf";
+    leaf.display_name = "leaf";
+    leaf.source = holva_elab_parse_source("leaf.v:1.1-9.10");
+    leaf.attribute = {true, "1010"};
+    leaf.parameters = {{"Z", {HOLVA_ELAB_VALUE_BITS, "11111011", true}},
+                       {"A", {HOLVA_ELAB_VALUE_STRING, "", false}},
+                       {"R", {HOLVA_ELAB_VALUE_REAL, "2.5E-07", false}},
+                       {"U", {HOLVA_ELAB_VALUE_UNKNOWN, "", false}},
+                       {"X", {HOLVA_ELAB_VALUE_BITS, "1x0z", false}}};
+    leaf.parameters_ordered = true;
+    leaf.ports = {{"d", HOLVA_ELAB_INPUT, 3, 2, true, true}, {"q", HOLVA_ELAB_OUTPUT, 1, 0, false, false}};
+    HOLVA_ELAB_MODULE top;
+    top.name = top.display_name = "top";
+    top.parameters_ordered = true;
+    HOLVA_ELAB_CELL cell;
+    cell.name = "lane[2].u";
+    cell.type = leaf.name;
+    cell.overrides = {"Z", "R"};
+    cell.overrides_known = true;
+    cell.parameters = {{"R", {HOLVA_ELAB_VALUE_REAL, "1.5", false}}};
+    cell.source = holva_elab_parse_source("top.v:4.9-4.30");
+    HOLVA_ELAB_CELL plain;
+    plain.name = "v";
+    plain.type = leaf.name;
+    plain.overrides_known = true;
+    top.cells = {cell, plain};
+    ASSERT_TRUE(written.add(leaf));
+    ASSERT_TRUE(written.add(top));
+    EXPECT_FALSE(written.add(top)) << "a name is taken once";
+
+    HOLVA_ELAB_NETLIST read = read_ok(holva_elab_write_netlist(written));
+    EXPECT_TRUE(read.from_pass);
+    EXPECT_EQ(read.pass_top, "top");
+    ASSERT_EQ(read.modules.size(), 2u);
+    const HOLVA_ELAB_MODULE& got = read.modules[0];
+    EXPECT_EQ(got.name, leaf.name);
+    EXPECT_EQ(got.display_name, "leaf");
+    EXPECT_EQ(got.attribute.text, "1010");
+    EXPECT_EQ(got.source.end_line, 9);
+    EXPECT_TRUE(got.parameters_ordered);
+    ASSERT_EQ(got.parameters.size(), leaf.parameters.size());
+    for (size_t i = 0; i < leaf.parameters.size(); ++i) {
+        EXPECT_EQ(got.parameters[i].first, leaf.parameters[i].first);
+        EXPECT_EQ(got.parameters[i].second.kind, leaf.parameters[i].second.kind) << leaf.parameters[i].first;
+        EXPECT_EQ(got.parameters[i].second.text, leaf.parameters[i].second.text) << leaf.parameters[i].first;
+        EXPECT_EQ(got.parameters[i].second.is_signed, leaf.parameters[i].second.is_signed);
+    }
+    ASSERT_EQ(got.ports.size(), 2u);
+    EXPECT_EQ(got.ports[0].width, 3);
+    EXPECT_EQ(got.ports[0].offset, 2);
+    EXPECT_TRUE(got.ports[0].upto);
+    EXPECT_TRUE(got.ports[0].is_signed);
+    const HOLVA_ELAB_MODULE& got_top = read.modules[1];
+    ASSERT_EQ(got_top.cells.size(), 2u);
+    EXPECT_EQ(got_top.cells[0].overrides, cell.overrides);
+    EXPECT_TRUE(got_top.cells[0].overrides_known);
+    ASSERT_EQ(got_top.cells[0].parameters.size(), 1u);
+    EXPECT_EQ(got_top.cells[0].parameters[0].second.text, "1.5");
+    EXPECT_TRUE(got_top.cells[1].overrides_known) << "a cell that sets nothing says so";
+    EXPECT_TRUE(got_top.cells[1].overrides.empty());
+}
+
+TEST(ElabNetlist, ThePassExtrasAreCheckedLikeTheRest)
 {
     struct CASE
     {
-        std::string bits;
-        const char* decimal;  // null: none
+        const char* text;
+        const char* error;
     } cases[] = {
-        {"0", "0"},
-        {"00001000", "8"},
-        {std::string(64, '1'), "18446744073709551615"},
-        {"1" + std::string(128, '0'), "340282366920938463463374607431768211456"},
-        {"1x", nullptr},
-        {"", nullptr},
+        {R"({"modules": {"m": {"holva_parameters": {}}}})", "d.json: module \"m\": \"holva_parameters\" must be an array"},
+        {R"({"modules": {"m": {"holva_parameters": [1]}}})", "d.json: module \"m\": \"holva_parameters\" must hold objects"},
+        {R"({"modules": {"m": {"holva_parameters": [{"name": "P", "kind": "bits", "value": "12"}]}}})",
+         "d.json: module \"m\": \"holva_parameters\": \"P\" is no bits"},
+        {R"({"modules": {"m": {"holva_parameters": [{"name": "P", "kind": "wide", "value": "1"}]}}})",
+         "d.json: module \"m\": \"holva_parameters\": \"P\" has no kind"},
+        {R"({"modules": {"m": {"holva_parameters": [{"kind": "string", "value": "1"}]}}})",
+         "d.json: module \"m\": \"holva_parameters\": an entry has no name"},
+        {R"({"modules": {"m": {"holva_parameters": [{"name": "P", "kind": "bits", "value": "1", "signed": 1}]}}})",
+         "d.json: module \"m\": \"holva_parameters\": \"signed\" must be true or false"},
+        {R"({"modules": {"m": {"cells": {"c": {"type": "x", "holva_overrides": [7]}}}}})",
+         "d.json: module \"m\": cell \"c\": \"holva_overrides\" must hold texts"},
+        {R"({"holva": [], "modules": {}})", "d.json: \"holva\" must be an object"},
+        {R"({"holva": {"top": 1}, "modules": {}})", "d.json: \"holva\": \"top\" must be a text"},
     };
     for (const CASE& c : cases) {
-        std::string decimal;
-        EXPECT_EQ(holva_elab_bits_to_decimal(c.bits, &decimal), c.decimal != nullptr) << c.bits;
-        if (c.decimal) {
-            EXPECT_EQ(decimal, c.decimal);
-        }
+        HOLVA_ELAB_NETLIST netlist;
+        std::string error;
+        EXPECT_FALSE(holva_elab_read_netlist(c.text, "d.json", &netlist, &error)) << c.text;
+        EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.text;
     }
 }
 

@@ -1,6 +1,5 @@
 // holva-elab end to end: the built program run on small designs, as Verilog
 // through yosys and as ready JSON netlists.
-#include "holva_elab_run.h"
 #include "holva_elab_saved.h"
 
 #include <nlohmann/json.hpp>
@@ -101,22 +100,25 @@ TEST_F(ELAB_TOOL_TEST, VerilogThroughYosysOnBothFlows)
         const std::string& out = result.out;
         EXPECT_TRUE(contains(out, std::string("design top (") + flow + " flow)")) << out;
         EXPECT_TRUE(contains(out, "top|u1 (leaf)")) << out;
-        EXPECT_TRUE(contains(out, "parameter MASK = 9223372036854775809  [PARAMETER_UNSIGNED_DECIMAL, override at "))
+        // Parameters in declaration order, each override at its own ".NAME(".
+        EXPECT_TRUE(contains(out, "top|u1 (leaf)\n"
+                                  "    parameter WIDTH = 8  [PARAMETER_SIGNED_DECIMAL, default]\n"
+                                  "    parameter MASK = 9223372036854775809  [PARAMETER_UNSIGNED_DECIMAL, override at " +
+                                      source + ":14:12]\n"
+                                  "    parameter WIDE = 340282366920938463463374607431768211455  "
+                                  "[PARAMETER_UNSIGNED_DECIMAL, override at " + source + ":14:44]\n"
+                                  "    parameter NAME = first  [PARAMETER_STRING, override at " + source + ":14:97]\n"))
             << out;
-        EXPECT_TRUE(contains(out, "parameter WIDE = 340282366920938463463374607431768211455  "
-                                  "[PARAMETER_UNSIGNED_DECIMAL, override at "))
-            << out;
-        EXPECT_TRUE(contains(out, "parameter NAME = first  [PARAMETER_STRING, override at ")) << out;
-        EXPECT_TRUE(contains(out, "parameter WIDTH = 8  [PARAMETER_UNSIGNED_DECIMAL, default]")) << out;
         EXPECT_TRUE(contains(out, "top|u2 (leaf)")) << out;
         EXPECT_TRUE(contains(out, "parameter MASK = 18446744073709551615  [PARAMETER_UNSIGNED_DECIMAL, default]"))
             << out;
         EXPECT_TRUE(contains(out, "assignment MAX_FANOUT = 16 on the entity")) << out;
         // The instance attribute is the parent's: registered while top is elaborated.
-        EXPECT_TRUE(contains(out, "assignment PRESERVE_REGISTER = ON -> q  [" + source + ":")) << out;
+        EXPECT_TRUE(contains(out, "assignment PRESERVE_REGISTER = ON -> q  [" + source + ":13:28]")) << out;
         EXPECT_TRUE(contains(out, "port input d[7:0]  pins d[0] .. d[7]")) << out;
-        EXPECT_TRUE(contains(out, "error (271000): Can't process assignment. Attribute name \"NO_SUCH_ASSIGNMENT\""))
-            << out;
+        // The message points at the unknown name inside the attribute.
+        EXPECT_TRUE(contains(out, source + ":16:34: error (271000): Can't process assignment. Attribute name "
+                                           "\"NO_SUCH_ASSIGNMENT\"")) << out;
         EXPECT_TRUE(contains(out, "3 instances, 8 parameters, 3 assignments, 1 error, 0 warnings")) << out;
     }
 }
@@ -182,19 +184,40 @@ TEST_F(ELAB_TOOL_TEST, BadInputIsRefusedWithOneClearLine)
     EXPECT_TRUE(contains(help.out, "usage: holva-elab"));
 }
 
-TEST_F(ELAB_TOOL_TEST, ProjectSettingsReachTheTop)
+// A top parameter set on the command line elaborates the design with it:
+// the generate loop it bounds and the ports it sizes follow, on both flows.
+TEST_F(ELAB_TOOL_TEST, ProjectSettingsElaborateTheDesign)
 {
-    std::string top = "\"top\": {\"attributes\": {\"src\": \"top.v:1.1-2.10\"}, \"parameter_default_values\": "
-                      "{\"WIDTH\": \"00001000\", \"TAG\": \"none\"}, \"ports\": {}, \"cells\": {}}";
-    std::string path = write("top.json", netlist(top));
+    std::string source = write("lanes.v", R"(module lane #(parameter W = 1) (input [W-1:0] d, output [W-1:0] q);
+    assign q = d;
+endmodule
+module top #(parameter COUNT = 3, parameter TAG = "none") (input [COUNT-1:0] d, output [COUNT-1:0] q);
+    genvar i;
+    for (i = 0; i < COUNT; i = i + 1) begin : g
+        lane #(.W(1)) u (.d(d[i]), .q(q[i]));
+    end
+endmodule
+)");
     for (const char* flow : {"hdb", "ddm"}) {
         SCOPED_TRACE(flow);
-        RUN result = run(std::string("--flow ") + flow + " --set WIDTH=32 --set MAX_FANOUT=12 " + path);
+        RUN result = run(std::string("--flow ") + flow + " --set COUNT=5 --set STEP=-2 --set MAX_FANOUT=12 " + source);
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_TRUE(contains(result.out, "parameter WIDTH = 32  [PARAMETER_")) << result.out;
-        EXPECT_TRUE(contains(result.out, "project at --set")) << result.out;
+        EXPECT_TRUE(contains(result.out, "parameter COUNT = 5  [PARAMETER_SIGNED_DECIMAL, project setting --set #1]"))
+            << result.out;
         EXPECT_TRUE(contains(result.out, "parameter TAG = none  [PARAMETER_STRING, default]")) << result.out;
+        EXPECT_TRUE(contains(result.out, "port input d[4:0]")) << result.out;
+        EXPECT_TRUE(contains(result.out, "top|g[4].u (lane)")) << result.out;
+        EXPECT_FALSE(contains(result.out, "top|g[5].u")) << result.out;
+        EXPECT_TRUE(contains(result.out, "6 instances")) << result.out;
     }
+    // A netlist is elaborated already: a new value for a top parameter
+    // cannot reach it, and says so.
+    std::string top = "\"top\": {\"attributes\": {\"src\": \"top.v:1.1-2.10\"}, \"parameter_default_values\": "
+                      "{\"WIDTH\": \"00001000\"}, \"ports\": {}, \"cells\": {}}";
+    RUN refused = run("--set WIDTH=32 " + write("top.json", netlist(top)));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(contains(refused.err, "--set WIDTH=32: the netlist was elaborated already, with WIDTH = 8"))
+        << refused.err;
 }
 
 TEST_F(ELAB_TOOL_TEST, JsonReportIsOneDocument)
@@ -207,7 +230,10 @@ TEST_F(ELAB_TOOL_TEST, JsonReportIsOneDocument)
     EXPECT_EQ(report["flow"], "hdb");
     ASSERT_EQ(report["instances"].size(), 3u);
     EXPECT_EQ(report["instances"][1]["path"], "top|u1");
-    EXPECT_EQ(report["instances"][1]["parameters"][0]["name"], "MASK");
+    EXPECT_EQ(report["instances"][1]["parameters"][0]["name"], "WIDTH");
+    EXPECT_EQ(report["instances"][1]["parameters"][1]["origin"]["kind"], "override");
+    EXPECT_EQ(report["instances"][1]["parameters"][1]["origin"]["line"], 14);
+    EXPECT_EQ(report["instances"][1]["ports"][1]["msb"], 7);
     EXPECT_EQ(report["summary"]["instances"], 3);
     EXPECT_GE(report["summary"]["errors"].get<int>(), 1);
     EXPECT_EQ(report["messages"][0]["number"], 271000);
@@ -224,7 +250,7 @@ TEST_F(ELAB_TOOL_TEST, SavedModelsReloadAsTheyWere)
     // A saved file that was cut short or changed is refused with a reason.
     std::ifstream in(saved, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    HOLVA_ELAB_RESULT none;
+    HOLVA_ELAB_PORT_MODELS none;
     std::string error;
     EXPECT_FALSE(holva_elab_check_saved_models(none, write("cut.bin", bytes.substr(0, bytes.size() / 2)), &error));
     EXPECT_TRUE(contains(error, "holds 3 models, the design has 0")) << error;

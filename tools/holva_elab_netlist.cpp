@@ -46,6 +46,10 @@ enum KIND
     CELL,
     CELL_ATTRIBUTES,
     CELL_PARAMETERS,
+    TYPED_PARAMETERS,  // "holva_parameters" of a module or a cell
+    TYPED_PARAMETER,
+    OVERRIDES,         // "holva_overrides" of a cell
+    PASS,              // "holva": what our pass says of the netlist
     SKIPPED,
 };
 
@@ -61,6 +65,7 @@ struct SCALAR
     enum { TEXT, INTEGER, OTHER } kind;
     std::string text;
     std::int64_t integer;
+    int truth = -1;  // a truth value: 0 or 1
 };
 
 // Builds the netlist while the document is read, in the order it is
@@ -75,7 +80,7 @@ public:
 
     // The reader's side of the parser's event interface.
     bool null() { return scalar(SCALAR{SCALAR::OTHER, "null", 0}); }
-    bool boolean(bool) { return scalar(SCALAR{SCALAR::OTHER, "a truth value", 0}); }
+    bool boolean(bool value) { return scalar(SCALAR{SCALAR::OTHER, "a truth value", 0, value ? 1 : 0}); }
     bool number_integer(JSON::number_integer_t value) { return scalar(SCALAR{SCALAR::INTEGER, "", value}); }
     bool number_unsigned(JSON::number_unsigned_t value)
     {
@@ -142,8 +147,10 @@ private:
     bool open(bool is_object);
     bool close();
     bool scalar(SCALAR value);
-    bool constant(SCALAR& value, HOLVA_ELAB_CONSTANT* out);
+    bool constant(SCALAR& value, HOLVA_ELAB_VALUE* out);
     bool attribute(SCALAR& value, bool of_module);
+    bool typed_field(SCALAR& value);
+    bool close_typed_parameter();
 
     const std::string& m_file;
     HOLVA_ELAB_NETLIST& m_netlist;
@@ -157,6 +164,10 @@ private:
     bool m_port_has_bits = false;
     bool m_cell_has_type = false;
     std::string m_hdlname;
+    // The "holva_parameters" entry being read.
+    bool m_typed_of_module = false;
+    std::string m_typed_name, m_typed_kind, m_typed_value;
+    bool m_typed_signed = false;
 };
 
 bool NETLIST_READER::open(bool is_object)
@@ -179,6 +190,10 @@ bool NETLIST_READER::open(bool is_object)
             m_seen_modules = true;
             if (!want_object(MODULES, "\"modules\""))
                 return false;
+        } else if (key == "holva") {
+            if (!want_object(PASS, "\"holva\""))
+                return false;
+            m_netlist.from_pass = true;
         }
         break;
     case MODULES:
@@ -201,6 +216,14 @@ bool NETLIST_READER::open(bool is_object)
             return false;
         if (key == "cells" && !want_object(CELLS, "\"cells\""))
             return false;
+        if (key == "holva_parameters") {
+            if (is_object)
+                return fail(where(), "\"holva_parameters\" must be an array");
+            kind = TYPED_PARAMETERS;
+            m_typed_of_module = true;
+            m_module->parameters_ordered = true;
+            m_module->parameters.clear();  // these are the module's values
+        }
         break;
     case PORTS:
         if (!want_object(PORT, "port \"" + key + "\""))
@@ -240,7 +263,29 @@ bool NETLIST_READER::open(bool is_object)
             return false;
         if (key == "type")
             return fail(where(), "\"type\" must be a text");
+        if (key == "holva_parameters" || key == "holva_overrides") {
+            if (is_object)
+                return fail(where(), "\"" + key + "\" must be an array");
+            kind = key == "holva_overrides" ? OVERRIDES : TYPED_PARAMETERS;
+            m_typed_of_module = false;
+            m_cell->overrides_known = m_cell->overrides_known || kind == OVERRIDES;
+        }
         break;
+    case TYPED_PARAMETERS:
+        if (!is_object)
+            return fail(where(), "\"holva_parameters\" must hold objects");
+        kind = TYPED_PARAMETER;
+        m_typed_name.clear();
+        m_typed_kind.clear();
+        m_typed_value.clear();
+        m_typed_signed = false;
+        break;
+    case TYPED_PARAMETER:
+        return fail(where(), "\"holva_parameters\": \"" + key + "\" must be a single value");
+    case OVERRIDES:
+        return fail(where(), "\"holva_overrides\" must hold texts");
+    case PASS:
+        return fail(m_file, "\"holva\": \"" + key + "\" must be a single value");
     case MODULE_ATTRIBUTES:
     case MODULE_PARAMETERS:
     case CELL_ATTRIBUTES:
@@ -278,6 +323,8 @@ bool NETLIST_READER::close()
             return fail(where(), "missing \"type\"");
         m_cell = nullptr;
         break;
+    case TYPED_PARAMETER:
+        return close_typed_parameter();
     default:
         break;
     }
@@ -287,13 +334,15 @@ bool NETLIST_READER::close()
 // Bit vectors are written as their bits; a text that would read as bits
 // (the empty text too) is written with one blank added. Older writers give
 // small values as 32-bit numbers.
-bool NETLIST_READER::constant(SCALAR& value, HOLVA_ELAB_CONSTANT* out)
+bool NETLIST_READER::constant(SCALAR& value, HOLVA_ELAB_VALUE* out)
 {
+    out->is_signed = false;
     if (value.kind == SCALAR::INTEGER) {
         if (value.integer < std::numeric_limits<std::int32_t>::min() ||
             value.integer > std::numeric_limits<std::uint32_t>::max())
             return fail(where(), "\"" + member() + "\" is a number beyond 32 bits");
-        *out = HOLVA_ELAB_CONSTANT{true, std::bitset<32>(static_cast<std::uint32_t>(value.integer)).to_string()};
+        out->kind = HOLVA_ELAB_VALUE_BITS;
+        out->text = std::bitset<32>(static_cast<std::uint32_t>(value.integer)).to_string();
         return true;
     }
     if (value.kind != SCALAR::TEXT)
@@ -303,31 +352,79 @@ bool NETLIST_READER::constant(SCALAR& value, HOLVA_ELAB_CONSTANT* out)
         if (text.size() > static_cast<size_t>(HOLVA_ELAB_MAX_CONSTANT_BITS))
             return fail(where(), "\"" + member() + "\" has more than " +
                                      std::to_string(HOLVA_ELAB_MAX_CONSTANT_BITS) + " bits");
-        *out = HOLVA_ELAB_CONSTANT{true, std::move(text)};
+        out->kind = HOLVA_ELAB_VALUE_BITS;
+        out->text = std::move(text);
         return true;
     }
     if (!text.empty() && text.back() == ' ' && (text.size() == 1 || is_bit_text(text.substr(0, text.size() - 1))))
         text.pop_back();
-    *out = HOLVA_ELAB_CONSTANT{false, std::move(text)};
+    out->kind = HOLVA_ELAB_VALUE_STRING;
+    out->text = std::move(text);
     return true;
 }
 
 bool NETLIST_READER::attribute(SCALAR& value, bool of_module)
 {
     const std::string name = member();
-    HOLVA_ELAB_CONSTANT read;
+    HOLVA_ELAB_VALUE read;
     if (!constant(value, &read))
         return false;
     if (name == "src") {
         (of_module ? m_module->source : m_cell->source) = holva_elab_parse_source(read.text);
     } else if (str_case_equal(name, "ZELMAR_ATTRIBUTE")) {
-        (of_module ? m_module->has_attribute : m_cell->has_attribute) = true;
-        (of_module ? m_module->attribute : m_cell->attribute) = std::move(read.text);
+        HOLVA_ELAB_ATTRIBUTE& attribute = of_module ? m_module->attribute : m_cell->attribute;
+        attribute.present = true;
+        attribute.text = std::move(read.text);
     } else if (of_module && name == "blackbox") {
-        m_module->is_blackbox = read.is_bits ? read.text.find('1') != std::string::npos : !read.text.empty();
+        m_module->is_blackbox = read.kind == HOLVA_ELAB_VALUE_BITS ? read.text.find('1') != std::string::npos
+                                                                   : !read.text.empty();
     } else if (of_module && name == "hdlname") {
         m_hdlname = read.text;
     }
+    return true;
+}
+
+// One field of a "holva_parameters" entry: {"name", "kind", "signed", "value"}.
+bool NETLIST_READER::typed_field(SCALAR& value)
+{
+    const std::string& key = member();
+    if (key == "signed") {
+        if (value.truth < 0)
+            return fail(where(), "\"holva_parameters\": \"signed\" must be true or false");
+        m_typed_signed = value.truth == 1;
+        return true;
+    }
+    if (key != "name" && key != "kind" && key != "value")
+        return true;
+    if (value.kind != SCALAR::TEXT)
+        return fail(where(), "\"holva_parameters\": \"" + key + "\" must be a text");
+    (key == "name" ? m_typed_name : key == "kind" ? m_typed_kind : m_typed_value) = std::move(value.text);
+    return true;
+}
+
+bool NETLIST_READER::close_typed_parameter()
+{
+    HOLVA_ELAB_VALUE value;
+    value.is_signed = m_typed_signed;
+    value.text = std::move(m_typed_value);
+    if (m_typed_kind == "bits") {
+        value.kind = HOLVA_ELAB_VALUE_BITS;
+        if (!is_bit_text(value.text) || value.text.size() > static_cast<size_t>(HOLVA_ELAB_MAX_CONSTANT_BITS))
+            return fail(where(), "\"holva_parameters\": \"" + m_typed_name + "\" is no bits of up to " +
+                                     std::to_string(HOLVA_ELAB_MAX_CONSTANT_BITS));
+    } else if (m_typed_kind == "string") {
+        value.kind = HOLVA_ELAB_VALUE_STRING;
+    } else if (m_typed_kind == "real") {
+        value.kind = HOLVA_ELAB_VALUE_REAL;
+    } else if (m_typed_kind == "unknown") {
+        value.kind = HOLVA_ELAB_VALUE_UNKNOWN;
+        value.text.clear();
+    } else {
+        return fail(where(), "\"holva_parameters\": \"" + m_typed_name + "\" has no kind of bits, string, real, unknown");
+    }
+    if (m_typed_name.empty())
+        return fail(where(), "\"holva_parameters\": an entry has no name");
+    (m_typed_of_module ? m_module->parameters : m_cell->parameters).emplace_back(m_typed_name, std::move(value));
     return true;
 }
 
@@ -345,12 +442,16 @@ bool NETLIST_READER::scalar(SCALAR value)
     case TOP:
         return fail(m_file, "the document must be an object");
     case DOCUMENT:
-        return key != "modules" || fail(m_file, "\"modules\" must be an object");
+        if (key == "modules" || key == "holva")
+            return fail(m_file, "\"" + key + "\" must be an object");
+        return true;
     case MODULES:
         return fail(m_file, "module \"" + key + "\" must be an object");
     case MODULE:
         if (key == "attributes" || key == "parameter_default_values" || key == "ports" || key == "cells")
             return fail(where(), "\"" + key + "\" must be an object");
+        if (key == "holva_parameters")
+            return fail(where(), "\"" + key + "\" must be an array");
         return true;
     case MODULE_ATTRIBUTES:
         return attribute(value, true);
@@ -358,12 +459,32 @@ bool NETLIST_READER::scalar(SCALAR value)
         return attribute(value, false);
     case MODULE_PARAMETERS:
     case CELL_PARAMETERS: {
-        HOLVA_ELAB_CONSTANT read;
+        HOLVA_ELAB_VALUE read;
         if (!constant(value, &read))
             return false;
-        (parent() == MODULE_PARAMETERS ? m_module->parameters : m_cell->parameters).emplace_back(key, std::move(read));
+        if (parent() == CELL_PARAMETERS) {
+            m_cell->parameters.emplace_back(key, std::move(read));
+        } else if (!m_module->parameters_ordered) {
+            m_module->parameters.emplace_back(key, std::move(read));
+        }
         return true;
     }
+    case TYPED_PARAMETERS:
+        return fail(where(), "\"holva_parameters\" must hold objects");
+    case TYPED_PARAMETER:
+        return typed_field(value);
+    case OVERRIDES:
+        if (value.kind != SCALAR::TEXT)
+            return fail(where(), "\"holva_overrides\" must hold texts");
+        m_cell->overrides.push_back(std::move(value.text));
+        return true;
+    case PASS:
+        if (key == "top") {
+            if (value.kind != SCALAR::TEXT)
+                return fail(m_file, "\"holva\": \"top\" must be a text");
+            m_netlist.pass_top = std::move(value.text);
+        }
+        return true;
     case PORTS:
         return fail(where(), "port \"" + key + "\" must be an object");
     case PORT: {
@@ -409,6 +530,8 @@ bool NETLIST_READER::scalar(SCALAR value)
             m_cell_has_type = true;
         } else if (key == "parameters" || key == "attributes") {
             return fail(where(), "\"" + key + "\" must be an object");
+        } else if (key == "holva_parameters" || key == "holva_overrides") {
+            return fail(where(), "\"" + key + "\" must be an array");
         }
         return true;
     case SKIPPED:
@@ -452,19 +575,30 @@ HOLVA_ELAB_SOURCE holva_elab_parse_source(const std::string& text)
         if (column < 0)
             return source;
     }
+    // "-line.column" where the object's text ends.
+    if (at < first.size() && first[at] == '-') {
+        ++at;
+        int end_line = read_number(first, at);
+        if (end_line >= 0 && at < first.size() && first[at] == '.') {
+            ++at;
+            int end_column = read_number(first, at);
+            if (end_column >= 0) {
+                source.end_line = end_line;
+                source.end_column = end_column;
+            }
+        }
+    }
     source.file = first.substr(0, colon);
     source.line = line;
     source.column = column;
     return source;
 }
 
-bool holva_elab_bits_to_decimal(const std::string& bits, std::string* decimal)
+bool HOLVA_ELAB_NETLIST::add(HOLVA_ELAB_MODULE module)
 {
-    if (bits.empty() || bits.find_first_not_of("01") != std::string::npos)
+    if (!index.emplace(module.name, modules.size()).second)
         return false;
-    // A width one more than the bits keeps the top bit a magnitude bit.
-    HOLVA_BIG_INT value(bits, HOLVA_BIG_INT::BINARY, static_cast<int>(bits.size()) + 1);
-    value.convert_to_decimal(decimal);
+    modules.push_back(std::move(module));
     return true;
 }
 

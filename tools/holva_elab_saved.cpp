@@ -91,19 +91,25 @@ std::string holva_elab_describe_model(const HOLVA_PORT_LIST& model)
     return text;
 }
 
-bool holva_elab_save_models(const HOLVA_ELAB_RESULT& result, const std::string& path, std::string* error)
+bool holva_elab_save_models(const HOLVA_ELAB_PORT_MODELS& models, const std::string& path, std::string* error)
 {
     std::string file(MAGIC, sizeof(MAGIC));
     put_u32(file, VERSION);
-    put_u32(file, static_cast<std::uint32_t>(result.port_models.size()));
-    for (size_t i = 0; i < result.port_models.size(); ++i) {
-        PDB_WRITE_SEGMENT segment;
-        if (!segment.write(result.port_models[i].get())) {
-            *error = result.instances[i].path + ": " + segment.error();
-            return false;
+    put_u32(file, static_cast<std::uint32_t>(models.instances.size()));
+    // Instances of one elaborated module share its model: its image is made once.
+    std::vector<std::string> images(models.by_module.size());
+    for (const auto& instance : models.instances) {
+        std::string& image = images[instance.second];
+        if (image.empty()) {
+            PDB_WRITE_SEGMENT segment;
+            if (!segment.write(models.by_module[instance.second].get())) {
+                *error = instance.first + ": " + segment.error();
+                return false;
+            }
+            image.assign(reinterpret_cast<const char*>(segment.image().data()), segment.image().size());
         }
-        put_bytes(file, result.instances[i].path.data(), result.instances[i].path.size());
-        put_bytes(file, segment.image().data(), segment.image().size());
+        put_bytes(file, instance.first.data(), instance.first.size());
+        put_bytes(file, image.data(), image.size());
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(file.data(), static_cast<std::streamsize>(file.size()));
@@ -114,7 +120,7 @@ bool holva_elab_save_models(const HOLVA_ELAB_RESULT& result, const std::string& 
     return true;
 }
 
-bool holva_elab_check_saved_models(const HOLVA_ELAB_RESULT& result, const std::string& path, std::string* error)
+bool holva_elab_check_saved_models(const HOLVA_ELAB_PORT_MODELS& models, const std::string& path, std::string* error)
 {
     std::string data;
     if (!holva_elab_read_file(path, &data, error)) {
@@ -127,9 +133,9 @@ bool holva_elab_check_saved_models(const HOLVA_ELAB_RESULT& result, const std::s
         *error = path + ": not a file of saved port models";
         return false;
     }
-    if (count != result.port_models.size()) {
+    if (count != models.instances.size()) {
         *error = path + ": holds " + std::to_string(count) + " models, the design has " +
-                 std::to_string(result.port_models.size());
+                 std::to_string(models.instances.size());
         return false;
     }
     for (size_t i = 0; i < count; ++i) {
@@ -138,7 +144,7 @@ bool holva_elab_check_saved_models(const HOLVA_ELAB_RESULT& result, const std::s
             *error = path + ": cut short at model " + std::to_string(i + 1);
             return false;
         }
-        const std::string& expected_path = result.instances[i].path;
+        const std::string& expected_path = models.instances[i].first;
         if (instance != expected_path) {
             *error = path + ": model " + std::to_string(i + 1) + " is of " + instance + ", expected " + expected_path;
             return false;
@@ -149,7 +155,8 @@ bool holva_elab_check_saved_models(const HOLVA_ELAB_RESULT& result, const std::s
             *error = path + ": the model of " + instance + " does not load: " + segment.error();
             return false;
         }
-        if (holva_elab_describe_model(*loaded) != holva_elab_describe_model(*result.port_models[i])) {
+        if (holva_elab_describe_model(*loaded) !=
+            holva_elab_describe_model(*models.by_module[models.instances[i].second])) {
             *error = path + ": the model of " + instance + " differs from the elaborated one";
             return false;
         }

@@ -50,7 +50,7 @@ public:
     {
         if (m_path.empty())
             return;
-        for (const char* name : {"/design.json", "/yosys.log"})
+        for (const char* name : {"/design.json", "/yosys.log", "/arguments"})
             std::remove((m_path + name).c_str());
         rmdir(m_path.c_str());
     }
@@ -81,8 +81,35 @@ bool holva_elab_is_verilog_source(const std::string& path)
     return ends_with_any_case(path, ".v") || ends_with_any_case(path, ".sv");
 }
 
-bool holva_elab_run_yosys(const std::vector<std::string>& sources, std::string* json, std::string* error)
+std::string holva_elab_plugin_path()
 {
+    std::vector<std::string> candidates;
+    if (const char* given = std::getenv("HOLVA_YOSYS_PLUGIN"))
+        candidates.push_back(given);
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        std::string folder(self, static_cast<size_t>(length));
+        folder = folder.substr(0, folder.rfind('/') + 1);
+        candidates.push_back(folder + HOLVA_PLUGIN_FROM_PROGRAM);
+    }
+    candidates.push_back(HOLVA_PLUGIN_IN_BUILD_TREE);
+    for (const std::string& candidate : candidates) {
+        struct stat status;
+        if (!candidate.empty() && stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            return candidate;
+    }
+    return "";
+}
+
+bool holva_elab_run_yosys(const std::vector<std::string>& sources, const HOLVA_ELAB_OPTIONS& options,
+                          std::string* json, std::string* error)
+{
+    const std::string plugin = holva_elab_plugin_path();
+    if (plugin.empty()) {
+        *error = "the holva Yosys plugin (holva.so) is not installed beside holva-elab; set HOLVA_YOSYS_PLUGIN to it";
+        return false;
+    }
     PRIVATE_FOLDER folder;
     if (folder.path().empty()) {
         *error = std::string("cannot make a temporary folder: ") + std::strerror(errno);
@@ -90,10 +117,33 @@ bool holva_elab_run_yosys(const std::vector<std::string>& sources, std::string* 
     }
     const std::string output = folder.path() + "/design.json";
     const std::string log = folder.path() + "/yosys.log";
+    const std::string argument_file = folder.path() + "/arguments";
+    // What the user wrote goes to the pass in a file, NUL after each entry.
+    std::string pass_arguments;
+    auto add = [&pass_arguments](const std::string& text) { pass_arguments += text + '\0'; };
+    add("-write");
+    add(output);
+    if (!options.top.empty()) {
+        add("-top");
+        add(options.top);
+    }
+    for (const auto& setting : options.settings) {
+        add("-set");
+        add(setting.first + "=" + setting.second);
+    }
+    {
+        std::FILE* file = std::fopen(argument_file.c_str(), "wb");
+        bool written = file != nullptr &&
+                       std::fwrite(pass_arguments.data(), 1, pass_arguments.size(), file) == pass_arguments.size();
+        if (file == nullptr || std::fclose(file) != 0 || !written) {
+            *error = argument_file + ": " + std::strerror(errno);
+            return false;
+        }
+    }
     // Sources are arguments of their own: their names are never read as
     // script text, whatever characters they hold.
-    std::vector<std::string> arguments = {"yosys", "-q", "-l", log, "-f", "verilog -sv", "-p",
-                                          "proc; write_json " + output};
+    std::vector<std::string> arguments = {"yosys", "-q", "-l", log, "-m", plugin, "-f", "verilog -sv", "-p",
+                                          "holva_elab -args " + argument_file};
     for (const std::string& source : sources)
         arguments.push_back(!source.empty() && source[0] == '-' ? "./" + source : source);
     std::vector<char*> argv;
@@ -117,7 +167,7 @@ bool holva_elab_run_yosys(const std::vector<std::string>& sources, std::string* 
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        *error = "yosys could not read the sources:\n" + tail_of(read_file(log));
+        *error = "yosys could not elaborate the sources:\n" + tail_of(read_file(log));
         return false;
     }
     *json = read_file(output);

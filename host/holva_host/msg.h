@@ -284,6 +284,19 @@ void msg_clear_log();
 // purpose keep their output readable).
 void msg_set_echo(bool on);
 
+// Takes every posted message in place of the log and of the echo while it is
+// set: a program that merges messages as they come keeps no log that grows
+// with the run.
+class MSG_LISTENER
+{
+public:
+    virtual ~MSG_LISTENER() = default;
+    virtual void posted(MSG_LOG_ENTRY entry) = 0;
+};
+
+// Sets the listener (null: the log again) and returns the previous one.
+MSG_LISTENER* msg_set_listener(MSG_LISTENER* listener);
+
 // ---------------------------------------------------------------------------
 // Debug channel
 

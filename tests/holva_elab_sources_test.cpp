@@ -1,0 +1,137 @@
+// What holva-elab reads in the Verilog text: where an attribute's characters
+// and an instance's overrides were written, and the order parameters were
+// declared in.
+#include "holva_elab_sources.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class ELAB_SOURCES_TEST : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "holva_sources_XXXXXX";
+        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override
+    {
+        for (const std::string& file : m_files)
+            std::remove(file.c_str());
+        rmdir(m_dir.c_str());
+    }
+    std::string write(const std::string& text)
+    {
+        m_files.push_back(m_dir + "/f" + std::to_string(m_files.size()) + ".v");
+        std::ofstream(m_files.back(), std::ios::binary) << text;
+        return m_files.back();
+    }
+    static HOLVA_ELAB_SOURCE at(const std::string& file, int line, int column, int end_line = 0, int end_column = 0)
+    {
+        HOLVA_ELAB_SOURCE source;
+        source.file = file;
+        source.line = line;
+        source.column = column;
+        source.end_line = end_line;
+        source.end_column = end_column;
+        return source;
+    }
+
+    std::string m_dir;
+    std::vector<std::string> m_files;
+};
+
+TEST_F(ELAB_SOURCES_TEST, AttributeCharactersKeepTheirPlaceThroughEscapes)
+{
+    // Line 3 holds a decoy in a comment and a string; the real attribute
+    // has escapes before the word that matters.
+    std::string file = write("module top;\n"
+                             "  // (* zelmar_attribute = \"-name A 1\" *)\n"
+                             "  wire [7:0] w = \"zelmar_attribute = \\\"x\\\"\";\n"
+                             "  (* keep, ZELMAR_ATTRIBUTE = \"-name \\\"q\\\" \\101BC 2\" *) leaf u (.a(w));\n"
+                             "endmodule\n");
+    HOLVA_ELAB_SOURCES sources;
+    const std::string text = "-name \"q\" ABC 2";
+    const HOLVA_ELAB_ATTRIBUTE_SPAN* span = sources.attribute(at(file, 4, 64), text);
+    ASSERT_NE(span, nullptr);
+    EXPECT_EQ(span->start().line, 4);
+    EXPECT_EQ(span->start().column, 32);  // just past the opening quote
+    // "ABC": its A was written as \101, so B stands four characters after it.
+    size_t abc = text.find("ABC");
+    EXPECT_EQ(span->position(abc).column, 32 + 12);
+    EXPECT_EQ(span->position(abc + 1).column, 32 + 16);
+    EXPECT_EQ(span->position(text.size()).column, 32 + 20) << "past the end: the closing quote";
+    // Texts that are not written there, and files that cannot be read, have no span.
+    EXPECT_EQ(sources.attribute(at(file, 4, 64), "-name A 1"), nullptr) << "the commented one is no attribute";
+    EXPECT_EQ(sources.attribute(at(file, 1, 1), text), nullptr) << "attributes after the object do not count";
+    EXPECT_EQ(sources.attribute(at(m_dir + "/missing.v", 4, 64), text), nullptr);
+    EXPECT_EQ(sources.attribute(at(m_dir, 4, 64), text), nullptr) << "a folder is no source";
+}
+
+TEST_F(ELAB_SOURCES_TEST, OverridesNamedPositionalAndDefparam)
+{
+    std::string file = write("module top;\n"                                            // 1
+                             "  leaf #(.N(W /* ,.X(1) */), .K({a, b}), .S(\"a,b)\")) u1 (.a(a));\n"  // 2
+                             "  leaf #(8, (3)) u2 (), u3 ();\n"                           // 3
+                             "  defparam u4.N = 5, g[1].u5.K = 2;\n"                       // 4
+                             "  leaf u4 ();\n"                                             // 5
+                             "  genvar i; for (i = 0; i < 2; i = i + 1) begin : g\n"       // 6
+                             "    leaf u5 ();\n"                                           // 7
+                             "  end\n"
+                             "endmodule\n");
+    HOLVA_ELAB_SOURCES sources;
+    const HOLVA_ELAB_SOURCE top = at(file, 1, 1, 9, 9);
+    const auto& named = sources.overrides(at(file, 2, 55), "u1", "leaf", top);
+    ASSERT_EQ(named.size(), 3u);
+    EXPECT_EQ(named[0].name, "N");
+    EXPECT_EQ(named[0].where.line, 2);
+    EXPECT_EQ(named[0].where.column, 10);
+    EXPECT_EQ(named[1].name, "K");
+    EXPECT_EQ(named[1].where.column, 30);
+    EXPECT_EQ(named[2].name, "S");
+
+    // Both instances of one statement share its list.
+    for (const char* name : {"u2", "u3"}) {
+        const auto& positional = sources.overrides(at(file, 3, std::string(name) == "u2" ? 18 : 24), name, "leaf", top);
+        ASSERT_EQ(positional.size(), 2u) << name;
+        EXPECT_TRUE(positional[0].name.empty());
+        EXPECT_EQ(positional[0].position, 0);
+        EXPECT_EQ(positional[1].position, 1);
+        EXPECT_EQ(positional[1].where.column, 13);
+    }
+
+    const auto& by_defparam = sources.overrides(at(file, 5, 8), "u4", "leaf", top);
+    ASSERT_EQ(by_defparam.size(), 1u);
+    EXPECT_EQ(by_defparam[0].name, "N");
+    EXPECT_EQ(by_defparam[0].where.line, 4);
+    EXPECT_EQ(by_defparam[0].where.column, 12);
+    const auto& in_generate = sources.overrides(at(file, 7, 10), "g[1].u5", "leaf", top);
+    ASSERT_EQ(in_generate.size(), 1u);
+    EXPECT_EQ(in_generate[0].name, "K");
+    EXPECT_EQ(sources.overrides(at(file, 7, 10), "g[0].u5", "leaf", top).size(), 0u);
+}
+
+TEST_F(ELAB_SOURCES_TEST, ParametersInDeclarationOrder)
+{
+    std::string file = write("module other #(parameter Q = 1) ();\nendmodule\n"
+                             "module m #(parameter signed [7:0] B = 8'd3, C = 2, localparam L = 1,\n"
+                             "           parameter integer A = -1, parameter real R [1:0] = '{1.0, 2.0})\n"
+                             "  (input x);\n"
+                             "  // parameter HIDDEN = 1;\n"
+                             "  parameter BODY = \"parameter X = 1\", parameter_like = 2;\n"
+                             "  parameter type T = logic;\n"
+                             "endmodule\n");
+    HOLVA_ELAB_SOURCES sources;
+    const auto& order = sources.parameter_order(at(file, 3, 1, 9, 9));
+    EXPECT_EQ(order, (std::vector<std::string>{"B", "C", "A", "R", "BODY", "parameter_like"}));
+    EXPECT_TRUE(sources.parameter_order(at(m_dir + "/missing.v", 1, 1)).empty());
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "holva_elab_options.h"
+
+#include "holva_elab_netlist.h"
+
+namespace {
+
+enum WHERE_ENUM
+{
+    BOTH,
+    PROGRAM_ONLY,
+    PASS_ONLY,
+};
+
+struct OPTION
+{
+    const char* name;   // written --name (or -name); a one-letter name also -n
+    const char* value;  // what the value is called; null for a switch
+    WHERE_ENUM where;
+    const char* help;
+    bool (*apply)(HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error);
+};
+
+bool one_of(const std::string& option, const std::string& value, std::initializer_list<const char*> allowed,
+            std::string* error)
+{
+    std::string list;
+    for (const char* choice : allowed) {
+        if (value == choice)
+            return true;
+        list += (list.empty() ? "" : " or ") + std::string(choice);
+    }
+    *error = option + " takes " + list + ", not " + value;
+    return false;
+}
+
+const OPTION OPTIONS[] = {
+    {"top", "NAME", BOTH, "the top module (default: the one module nobody instantiates)",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string*) {
+         out.options.top = value;
+         return true;
+     }},
+    {"flow", "hdb|ddm", BOTH, "the design database to build in (default: hdb)",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
+         out.options.ddm_flow = value == "ddm";
+         return one_of("--flow", value, {"hdb", "ddm"}, error);
+     }},
+    {"family", "NAME", BOTH, "the device family of the project",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string*) {
+         out.options.family = value;
+         return true;
+     }},
+    {"set", "NAME=VALUE", BOTH,
+     "a project setting: a global assignment when NAME is an assignment name, else a parameter of the top,\n"
+     "the design elaborated with it (repeatable; VALUE as Verilog writes a constant: 12, -2, 8'hFF, 1.5, \"text\")",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
+         size_t equal = value.find('=');
+         if (equal == std::string::npos || equal == 0) {
+             *error = "--set takes NAME=VALUE, not " + value;
+             return false;
+         }
+         out.options.settings.emplace_back(value.substr(0, equal), value.substr(equal + 1));
+         return true;
+     }},
+    {"report", "text|json", BOTH, "the report's form (default: text)",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
+         out.json_report = value == "json";
+         return one_of("--report", value, {"text", "json"}, error);
+     }},
+    {"o", "FILE", BOTH, "write the report to FILE",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string*) {
+         out.output = value;
+         return true;
+     }},
+    {"save", "FILE", BOTH, "save every instance's port model through the persistence service",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string*) {
+         out.save = value;
+         return true;
+     }},
+    {"check-saved", nullptr, BOTH, "read the saved models back and compare them (needs --save)",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string&, std::string*) {
+         out.check_saved = true;
+         return true;
+     }},
+    {"quiet", nullptr, BOTH, "print only the messages and the summary",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string&, std::string*) {
+         out.quiet = true;
+         return true;
+     }},
+    {"write", "FILE", PASS_ONLY, "write the elaborated netlist (typed values, overrides) to FILE instead of walking it",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string*) {
+         out.write_netlist = value;
+         return true;
+     }},
+    {"help", nullptr, PROGRAM_ONLY, "this text",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string&, std::string*) {
+         out.help = true;
+         return true;
+     }},
+};
+
+bool applies(const OPTION& option, bool in_pass)
+{
+    return option.where == BOTH || (option.where == PASS_ONLY) == in_pass;
+}
+
+// The option an argument names ("--top", "-top", "--top=x", "-o"), with the
+// value written after "=" when there is one.
+const OPTION* find_option(const std::string& argument, bool in_pass, std::string* inline_value, bool* has_inline)
+{
+    size_t dashes = argument.compare(0, 2, "--") == 0 ? 2 : 1;
+    std::string name = argument.substr(dashes);
+    size_t equal = name.find('=');
+    *has_inline = equal != std::string::npos;
+    if (*has_inline) {
+        *inline_value = name.substr(equal + 1);
+        name = name.substr(0, equal);
+    }
+    if (name == "h")
+        name = "help";
+    for (const OPTION& option : OPTIONS)
+        if (applies(option, in_pass) && name == option.name)
+            return &option;
+    return nullptr;
+}
+
+// "-args FILE": arguments stored one per NUL-terminated entry, so that no
+// text of the user's ever passes through Yosys's script reader.
+bool read_argument_file(const std::string& path, std::vector<std::string>* out, std::string* error)
+{
+    std::string text;
+    if (!holva_elab_read_file(path, &text, error))
+        return false;
+    size_t start = 0;
+    for (size_t end = text.find('\0'); end != std::string::npos; end = text.find('\0', start)) {
+        out->push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool holva_elab_parse_arguments(const std::vector<std::string>& given, bool in_pass, HOLVA_ELAB_ARGUMENTS* out,
+                                std::string* error)
+{
+    std::vector<std::string> args = given;
+    bool only_inputs = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string argument = args[i];
+        if (only_inputs || argument.size() < 2 || argument[0] != '-') {
+            if (in_pass) {
+                *error = "unexpected argument " + argument;
+                return false;
+            }
+            out->inputs.push_back(argument);
+            continue;
+        }
+        if (argument == "--" && !in_pass) {
+            only_inputs = true;
+            continue;
+        }
+        if (in_pass && (argument == "-args" || argument == "--args")) {
+            std::vector<std::string> more;
+            if (i + 1 >= args.size()) {
+                *error = argument + " needs a value";
+                return false;
+            }
+            if (!read_argument_file(args[i + 1], &more, error))
+                return false;
+            args.insert(args.begin() + static_cast<std::ptrdiff_t>(i + 2), more.begin(), more.end());
+            ++i;
+            continue;
+        }
+        std::string value;
+        bool has_inline = false;
+        const OPTION* option = find_option(argument, in_pass, &value, &has_inline);
+        if (option == nullptr) {
+            *error = "unknown option " + argument + (in_pass ? " (see help holva_elab)" : " (see --help)");
+            return false;
+        }
+        if (option->value != nullptr && !has_inline) {
+            if (i + 1 >= args.size()) {
+                *error = argument + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        } else if (option->value == nullptr && has_inline) {
+            *error = std::string("--") + option->name + " takes no value";
+            return false;
+        }
+        if (!option->apply(*out, value, error))
+            return false;
+    }
+    if (out->help)
+        return true;
+    if (out->check_saved && out->save.empty()) {
+        *error = "--check-saved needs --save FILE";
+        return false;
+    }
+    if (!in_pass && out->inputs.empty()) {
+        *error = "no input (see --help)";
+        return false;
+    }
+    return true;
+}
+
+std::string holva_elab_usage(bool in_pass)
+{
+    std::string text =
+        in_pass ? "    holva_elab [options]\n\n"
+                  "Elaborates the design's hierarchy (as \"hierarchy -top\" does, after noting which parameters every\n"
+                  "instance sets and where), then walks every instance through synth_holva's elaboration context and\n"
+                  "reports parameters, assignments from ZELMAR_ATTRIBUTE attributes, ports and messages.\n\n"
+                : "usage: holva-elab [options] design.json\n"
+                  "       holva-elab [options] source.v [source.sv ...]\n\n"
+                  "Elaborates every instance from the top down through the library's elaboration context and reports\n"
+                  "parameters, assignments from ZELMAR_ATTRIBUTE attributes, ports and messages. Verilog sources are\n"
+                  "elaborated by Yosys with the holva plugin; a JSON netlist should be written after \"hierarchy\".\n\n";
+    text += "options:\n";
+    for (const OPTION& option : OPTIONS) {
+        if (!applies(option, in_pass))
+            continue;
+        std::string head = std::string(in_pass || std::string(option.name).size() == 1 ? "  -" : "  --") +
+                           option.name + (option.value ? std::string(" ") + option.value : "");
+        std::string help = option.help;
+        std::string indent(22, ' ');
+        for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+            help.insert(at + 1, indent), at += indent.size();
+        text += head + (head.size() < 22 ? std::string(22 - head.size(), ' ') : "\n" + indent) + help + "\n";
+    }
+    if (!in_pass)
+        text += "\nexit status: 0 no errors, 1 errors in the design, 2 bad input\n";
+    return text;
+}

@@ -1,0 +1,34 @@
+// The options of holva-elab, declared once, each with its help text: the
+// program and the Yosys pass read the same table (the pass's arguments come
+// from a Yosys script, written with one dash).
+#pragma once
+
+#include "holva_elab_walk.h"
+
+#include <string>
+#include <vector>
+
+struct HOLVA_ELAB_ARGUMENTS
+{
+    HOLVA_ELAB_OPTIONS options;
+    std::vector<std::string> inputs;  // the program's: a netlist, or Verilog sources
+    bool json_report = false;
+    bool quiet = false;
+    bool help = false;
+    std::string save;          // --save FILE
+    bool check_saved = false;  // --check-saved
+    std::string output;        // -o FILE: the report's file (default: standard output, or the pass's log)
+    // The pass's own: write the elaborated netlist to this file instead of
+    // walking it (what holva-elab asks of the pass).
+    std::string write_netlist;
+};
+
+// Reads args (without the program's or the pass's name). in_pass: the
+// arguments of the Yosys pass, which takes no inputs but -write and
+// -args FILE (more arguments from a file, one per NUL-terminated entry).
+// False with *error set (one line) on a bad argument.
+bool holva_elab_parse_arguments(const std::vector<std::string>& args, bool in_pass, HOLVA_ELAB_ARGUMENTS* out,
+                                std::string* error);
+
+// The help text: the program's or the pass's.
+std::string holva_elab_usage(bool in_pass);

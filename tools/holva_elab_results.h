@@ -1,0 +1,112 @@
+// What the walk over an elaborated design yields, as typed records: values
+// with their parameter type, origins as kind and position, ranges as
+// integers. The reports (text, JSON) render from these and nothing else.
+//
+// Instances are handed to a sink one at a time, parents before children
+// and in declaration order, so a report can be written while the walk goes
+// on; an instance's path is rendered on demand from its parent chain.
+#pragma once
+
+#include "holva_host/acf.h"
+#include "holva_host/msg.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum HOLVA_ELAB_ORIGIN_KIND_ENUM
+{
+    HOLVA_ELAB_ORIGIN_DEFAULT,   // the declaration's value (for this instance's parameter set)
+    HOLVA_ELAB_ORIGIN_OVERRIDE,  // set by the instantiating statement (or a defparam)
+    HOLVA_ELAB_ORIGIN_PROJECT,   // a project setting (--set); file "--set", line its number
+};
+
+// Where a value or an assignment comes from. line and column are 0 when
+// unknown; file is empty when the netlist gives no position.
+struct HOLVA_ELAB_ORIGIN
+{
+    HOLVA_ELAB_ORIGIN_KIND_ENUM kind = HOLVA_ELAB_ORIGIN_DEFAULT;
+    std::string file;
+    int line = 0;
+    int column = 0;
+};
+
+const char* holva_elab_origin_kind_name(HOLVA_ELAB_ORIGIN_KIND_ENUM kind);
+
+struct HOLVA_ELAB_PARAMETER_RESULT
+{
+    std::string name;
+    std::string value;  // as the context answered: decimal, binary with X/Z, text, real
+    ACF_VARIABLE_TYPE_ENUM type = ACF_VARIABLE_PARAMETER_UNTYPED;
+    bool known = true;  // false: the elaborator kept no value for it
+    HOLVA_ELAB_ORIGIN origin;
+    bool legal = true;
+};
+
+struct HOLVA_ELAB_ASSIGNMENT_RESULT
+{
+    std::string name;
+    std::string value;
+    std::string target;   // empty for an entity assignment
+    std::string source;   // empty when none
+    std::string section;  // empty when none
+    HOLVA_ELAB_ORIGIN origin;  // where the attribute is written
+};
+
+struct HOLVA_ELAB_PORT_RESULT
+{
+    std::string name;
+    std::string direction;  // "input", "output", "inout"
+    bool has_range = false;  // false for a single bit at index 0
+    int msb = 0;             // the declared range, left then right
+    int lsb = 0;
+    bool is_signed = false;
+    int pins = 0;            // boundary pins, least significant first
+    std::string first_pin;
+    std::string last_pin;
+};
+
+// One instance of the design. parent is the instance above it (null for
+// the top), alive while this one is handed to the sink.
+struct HOLVA_ELAB_INSTANCE_RESULT
+{
+    const HOLVA_ELAB_INSTANCE_RESULT* parent = nullptr;
+    std::string name;    // the cell's name; the top module's name for the top
+    std::string module;  // the HDL module it is an instance of
+    int depth = 0;
+    std::vector<HOLVA_ELAB_PARAMETER_RESULT> parameters;  // in declaration order
+    std::vector<HOLVA_ELAB_ASSIGNMENT_RESULT> assignments;
+    std::vector<HOLVA_ELAB_PORT_RESULT> ports;
+
+    // Hierarchy levels from the top, joined by "|".
+    std::string path() const;
+};
+
+// A message of the run, once per distinct message with how often it came.
+struct HOLVA_ELAB_MESSAGE
+{
+    MSG_LOG_ENTRY entry;
+    int count = 1;
+};
+
+struct HOLVA_ELAB_SUMMARY
+{
+    std::string top;
+    std::string flow;  // "hdb" or "ddm"
+    long instances = 0;
+    long parameters = 0;
+    long assignments = 0;
+    long errors = 0;
+    long warnings = 0;
+    double seconds = 0;
+};
+
+// Takes the walk's results as they come.
+class HOLVA_ELAB_SINK
+{
+public:
+    virtual ~HOLVA_ELAB_SINK() = default;
+    virtual void begin(const std::string& top, const std::string& flow) = 0;
+    virtual void instance(const HOLVA_ELAB_INSTANCE_RESULT& instance) = 0;
+    virtual void end(const HOLVA_ELAB_SUMMARY& summary, const std::vector<HOLVA_ELAB_MESSAGE>& messages) = 0;
+};

@@ -1,0 +1,504 @@
+#include "holva_elab_sources.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+bool is_identifier_char(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+}
+
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+}  // namespace
+
+// One source file: its text, what each byte is (code, comment, string
+// literal) and where its lines start.
+class HOLVA_ELAB_SOURCE_FILE
+{
+public:
+    enum CLASS : std::uint8_t
+    {
+        CODE,
+        COMMENT,
+        STRING,
+    };
+
+    // An attribute "zelmar_attribute = "..."" found in the code.
+    struct ATTRIBUTE
+    {
+        size_t word;  // offset of the attribute's name
+        std::string text;
+        std::vector<std::uint32_t> offsets;  // of each character of text, then of the closing quote
+    };
+
+    HOLVA_ELAB_SOURCE_FILE(std::string name, std::string text) : m_name(std::move(name)), m_text(std::move(text))
+    {
+        classify();
+        m_line_starts.push_back(0);
+        for (size_t i = 0; i < m_text.size(); ++i)
+            if (m_text[i] == '\n')
+                m_line_starts.push_back(static_cast<std::uint32_t>(i + 1));
+    }
+
+    const std::string& text() const { return m_text; }
+    size_t size() const { return m_text.size(); }
+    bool is_code(size_t at) const { return at < m_text.size() && m_classes[at] == CODE; }
+
+    // The offset of a 1-based line and column, clamped into the file; a
+    // column of 0 means the line's start.
+    size_t offset(int line, int column) const
+    {
+        if (line < 1)
+            return 0;
+        if (static_cast<size_t>(line) > m_line_starts.size())
+            return m_text.size();
+        size_t start = m_line_starts[static_cast<size_t>(line) - 1];
+        return std::min(m_text.size(), start + static_cast<size_t>(std::max(column, 1)) - 1);
+    }
+    // The span of an object, from its start to its end (the file's end when
+    // the netlist gives none).
+    size_t start_of(const HOLVA_ELAB_SOURCE& source) const { return offset(source.line, source.column); }
+    size_t end_of(const HOLVA_ELAB_SOURCE& source) const
+    {
+        return source.end_line > 0 ? std::min(m_text.size(), offset(source.end_line, source.end_column) + 1)
+                                   : m_text.size();
+    }
+
+    HOLVA_ELAB_SOURCE position(size_t at) const
+    {
+        at = std::min(at, m_text.size());
+        auto line = std::upper_bound(m_line_starts.begin(), m_line_starts.end(), static_cast<std::uint32_t>(at));
+        HOLVA_ELAB_SOURCE source;
+        source.file = m_name;
+        source.line = static_cast<int>(line - m_line_starts.begin());
+        source.column = static_cast<int>(at - line[-1]) + 1;
+        return source;
+    }
+
+    // Past blanks and comments.
+    size_t skip_space(size_t at) const
+    {
+        while (at < m_text.size() && (m_classes[at] == COMMENT || (m_classes[at] == CODE && is_space(m_text[at]))))
+            ++at;
+        return at;
+    }
+
+    // Whether the code at at is the whole word.
+    bool word_at(size_t at, const std::string& word, bool any_case) const
+    {
+        if (at + word.size() > m_text.size() || !is_code(at))
+            return false;
+        if (at > 0 && is_identifier_char(m_text[at - 1]))
+            return false;
+        if (at + word.size() < m_text.size() && is_identifier_char(m_text[at + word.size()]))
+            return false;
+        for (size_t i = 0; i < word.size(); ++i) {
+            char a = m_text[at + i], b = word[i];
+            if (any_case ? std::tolower(static_cast<unsigned char>(a)) != std::tolower(static_cast<unsigned char>(b))
+                         : a != b)
+                return false;
+        }
+        return true;
+    }
+
+    // The identifier (plain or escaped) at at, and where it ends.
+    std::string identifier(size_t at, size_t* end) const
+    {
+        size_t stop = at;
+        if (stop < m_text.size() && m_text[stop] == '\\') {
+            while (stop < m_text.size() && !is_space(m_text[stop]))
+                ++stop;
+            *end = stop;
+            return m_text.substr(at + 1, stop - at - 1);
+        }
+        while (stop < m_text.size() && is_identifier_char(m_text[stop]))
+            ++stop;
+        *end = stop;
+        return m_text.substr(at, stop - at);
+    }
+
+    // Past one item of a comma-separated list: to the comma or closing
+    // bracket that ends it at depth 0 (not consumed).
+    size_t skip_item(size_t at, const char* stops) const
+    {
+        int depth = 0;
+        for (; at < m_text.size(); ++at) {
+            if (m_classes[at] != CODE)
+                continue;
+            char c = m_text[at];
+            if (depth == 0 && std::strchr(stops, c) != nullptr)
+                return at;
+            if (c == '(' || c == '[' || c == '{')
+                ++depth;
+            else if ((c == ')' || c == ']' || c == '}') && depth > 0)
+                --depth;
+        }
+        return at;
+    }
+
+    const std::vector<ATTRIBUTE>& attributes()
+    {
+        if (!m_attributes_scanned)
+            scan_attributes();
+        m_attributes_scanned = true;
+        return m_attributes;
+    }
+
+private:
+    void classify();
+    void scan_attributes();
+    bool decode_string(size_t quote, ATTRIBUTE* out) const;
+
+    std::string m_name;
+    std::string m_text;
+    std::vector<std::uint8_t> m_classes;
+    std::vector<std::uint32_t> m_line_starts;
+    std::vector<ATTRIBUTE> m_attributes;
+    bool m_attributes_scanned = false;
+};
+
+void HOLVA_ELAB_SOURCE_FILE::classify()
+{
+    const size_t n = m_text.size();
+    m_classes.assign(n, CODE);
+    size_t i = 0;
+    while (i < n) {
+        char c = m_text[i];
+        char next = i + 1 < n ? m_text[i + 1] : '\0';
+        size_t end = i + 1;
+        CLASS kind = CODE;
+        if (c == '/' && next == '/') {
+            kind = COMMENT;
+            end = m_text.find('\n', i);
+            end = end == std::string::npos ? n : end;
+        } else if (c == '/' && next == '*') {
+            kind = COMMENT;
+            end = m_text.find("*/", i + 2);
+            end = end == std::string::npos ? n : end + 2;
+        } else if (c == '"') {
+            kind = STRING;
+            end = i + 1;
+            while (end < n && m_text[end] != '"' && m_text[end] != '\n')
+                end += m_text[end] == '\\' ? 2 : 1;
+            end = std::min(n, end + 1);
+        } else if (c == '\\') {
+            // An escaped identifier runs to the next blank, whatever it holds.
+            while (end < n && !is_space(m_text[end]))
+                ++end;
+        }
+        std::fill(m_classes.begin() + static_cast<std::ptrdiff_t>(i), m_classes.begin() + static_cast<std::ptrdiff_t>(end),
+                  kind);
+        i = end;
+    }
+}
+
+// The string literal whose opening quote is at quote, decoded as Verilog
+// reads it, with the offset each character was written at.
+bool HOLVA_ELAB_SOURCE_FILE::decode_string(size_t quote, ATTRIBUTE* out) const
+{
+    size_t at = quote + 1;
+    while (at < m_text.size() && m_text[at] != '"') {
+        char c = m_text[at];
+        if (c == '\n')
+            return false;
+        std::uint32_t written = static_cast<std::uint32_t>(at);
+        if (c != '\\' || at + 1 >= m_text.size()) {
+            out->text += c;
+            out->offsets.push_back(written);
+            ++at;
+            continue;
+        }
+        char escaped = m_text[at + 1];
+        at += 2;
+        if (escaped == '\n')
+            continue;  // a line continued
+        if (escaped >= '0' && escaped <= '7') {
+            int value = escaped - '0';
+            for (int digits = 1; digits < 3 && at < m_text.size() && m_text[at] >= '0' && m_text[at] <= '7'; ++digits)
+                value = value * 8 + (m_text[at++] - '0');
+            c = static_cast<char>(value);
+        } else {
+            c = escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
+        }
+        out->text += c;
+        out->offsets.push_back(written);
+    }
+    if (at >= m_text.size())
+        return false;
+    out->offsets.push_back(static_cast<std::uint32_t>(at));
+    return true;
+}
+
+void HOLVA_ELAB_SOURCE_FILE::scan_attributes()
+{
+    static const std::string name = "zelmar_attribute";
+    for (size_t at = 0; at + name.size() <= m_text.size(); ++at) {
+        if (!word_at(at, name, true))
+            continue;
+        size_t equal = skip_space(at + name.size());
+        if (equal >= m_text.size() || m_text[equal] != '=')
+            continue;
+        size_t quote = skip_space(equal + 1);
+        if (quote >= m_text.size() || m_text[quote] != '"')
+            continue;
+        ATTRIBUTE attribute;
+        attribute.word = at;
+        if (decode_string(quote, &attribute))
+            m_attributes.push_back(std::move(attribute));
+        at = quote;
+    }
+}
+
+HOLVA_ELAB_SOURCE HOLVA_ELAB_ATTRIBUTE_SPAN::position(size_t index) const
+{
+    return m_file->position(m_offsets[std::min(index, m_offsets.size() - 1)]);
+}
+
+HOLVA_ELAB_SOURCES::HOLVA_ELAB_SOURCES(size_t max_file_bytes) : m_max_file_bytes(max_file_bytes) {}
+
+HOLVA_ELAB_SOURCES::~HOLVA_ELAB_SOURCES() = default;
+
+HOLVA_ELAB_SOURCE_FILE* HOLVA_ELAB_SOURCES::file(const std::string& name)
+{
+    auto found = m_files.find(name);
+    if (found != m_files.end())
+        return found->second.get();
+    std::unique_ptr<HOLVA_ELAB_SOURCE_FILE>& slot = m_files[name];
+    struct stat status;
+    if (name.empty() || stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<size_t>(status.st_size) > m_max_file_bytes)
+        return nullptr;
+    std::string text, error;
+    if (holva_elab_read_file(name, &text, &error) && text.size() <= m_max_file_bytes)
+        slot = std::make_unique<HOLVA_ELAB_SOURCE_FILE>(name, std::move(text));
+    return slot.get();
+}
+
+const HOLVA_ELAB_ATTRIBUTE_SPAN* HOLVA_ELAB_SOURCES::attribute(const HOLVA_ELAB_SOURCE& object, const std::string& text)
+{
+    HOLVA_ELAB_SOURCE_FILE* source = file(object.file);
+    if (source == nullptr)
+        return nullptr;
+    const size_t at = source->start_of(object);
+    std::string key = object.file + '\0' + std::to_string(at) + '\0' + text;
+    auto cached = m_spans.find(key);
+    if (cached != m_spans.end())
+        return cached->second.get();
+    std::unique_ptr<HOLVA_ELAB_ATTRIBUTE_SPAN>& slot = m_spans[key];
+    const auto& attributes = source->attributes();
+    // The nearest attribute before the object that holds this text.
+    auto after = std::lower_bound(attributes.begin(), attributes.end(), at,
+                                  [](const HOLVA_ELAB_SOURCE_FILE::ATTRIBUTE& a, size_t offset) { return a.word < offset; });
+    while (after != attributes.begin()) {
+        --after;
+        if (after->text == text) {
+            slot = std::make_unique<HOLVA_ELAB_ATTRIBUTE_SPAN>(source, after->offsets);
+            break;
+        }
+    }
+    return slot.get();
+}
+
+namespace {
+
+// The statement's "#( ... )" list after the type's name at at.
+std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> parameter_list(const HOLVA_ELAB_SOURCE_FILE& source, size_t at)
+{
+    std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> found;
+    size_t hash = source.skip_space(at);
+    if (hash >= source.size() || source.text()[hash] != '#')
+        return found;
+    size_t open = source.skip_space(hash + 1);
+    if (open >= source.size() || source.text()[open] != '(')
+        return found;
+    size_t item = open + 1;
+    for (int position = 0; item < source.size(); ++position) {
+        item = source.skip_space(item);
+        if (item >= source.size() || source.text()[item] == ')')
+            break;
+        HOLVA_ELAB_WRITTEN_OVERRIDE override;
+        override.where = source.position(item);
+        if (source.text()[item] == '.') {
+            size_t end = 0;
+            override.name = source.identifier(source.skip_space(item + 1), &end);
+        } else {
+            override.position = position;
+        }
+        found.push_back(override);
+        item = source.skip_item(item, ",)");
+        if (item >= source.size() || source.text()[item] == ')')
+            break;
+        ++item;
+    }
+    return found;
+}
+
+// "defparam a.b.NAME = value, c.NAME = value;" statements between from and to:
+// each target's path and where it was written.
+std::vector<std::pair<std::string, HOLVA_ELAB_SOURCE>> defparams(const HOLVA_ELAB_SOURCE_FILE& source, size_t from,
+                                                                 size_t to)
+{
+    static const std::string keyword = "defparam";
+    std::vector<std::pair<std::string, HOLVA_ELAB_SOURCE>> found;
+    for (size_t at = source.text().find(keyword, from); at != std::string::npos && at < to;
+         at = source.text().find(keyword, at + 1)) {
+        if (!source.word_at(at, keyword, false))
+            continue;
+        size_t item = at + keyword.size();
+        while (item < to) {
+            item = source.skip_space(item);
+            size_t end = item;
+            while (end < to && source.is_code(end) &&
+                   (is_identifier_char(source.text()[end]) || std::strchr(".[]", source.text()[end]) != nullptr))
+                ++end;
+            if (end == item)
+                break;
+            found.emplace_back(source.text().substr(item, end - item), source.position(item));
+            item = source.skip_item(end, ",;");
+            if (item >= to || source.text()[item] == ';')
+                break;
+            ++item;
+        }
+    }
+    return found;
+}
+
+const char* const PARAMETER_TYPE_WORDS[] = {"signed", "unsigned", "integer", "real",     "realtime", "time",
+                                            "logic",  "bit",      "reg",     "string",   "byte",     "shortint",
+                                            "int",    "longint",  "wire",    "var"};
+
+// The names a "parameter" declaration at at declares, in order.
+void declared_names(const HOLVA_ELAB_SOURCE_FILE& source, size_t at, size_t to, std::vector<std::string>* names)
+{
+    size_t item = at + std::string("parameter").size();
+    while (item < to) {
+        item = source.skip_space(item);
+        bool skipped = true;
+        while (skipped && item < to) {
+            skipped = false;
+            for (const char* word : PARAMETER_TYPE_WORDS)
+                if (source.word_at(item, word, false)) {
+                    item = source.skip_space(item + std::strlen(word));
+                    skipped = true;
+                }
+            if (item < to && source.text()[item] == '[') {
+                item = source.skip_space(source.skip_item(item + 1, "]") + 1);
+                skipped = true;
+            }
+        }
+        size_t end = 0;
+        std::string name = source.identifier(item, &end);
+        if (name.empty() || name == "type")
+            return;
+        size_t equal = source.skip_space(end);
+        while (equal < to && source.text()[equal] == '[')  // an unpacked dimension
+            equal = source.skip_space(source.skip_item(equal + 1, "]") + 1);
+        if (equal >= to || source.text()[equal] != '=')
+            return;
+        names->push_back(name);
+        item = source.skip_item(equal + 1, ",;)");
+        if (item >= to || source.text()[item] != ',')
+            return;
+        size_t next = source.skip_space(item + 1);
+        if (source.word_at(next, "parameter", false) || source.word_at(next, "localparam", false))
+            return;  // the next declaration starts a scan of its own
+        item = next;
+    }
+}
+
+}  // namespace
+
+const std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE>& HOLVA_ELAB_SOURCES::overrides(const HOLVA_ELAB_SOURCE& cell,
+                                                                             const std::string& cell_name,
+                                                                             const std::string& type,
+                                                                             const HOLVA_ELAB_SOURCE& parent)
+{
+    static const std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> none;
+    const HOLVA_ELAB_SOURCE_FILE* source = file(cell.file);
+    if (source == nullptr || type.empty())
+        return none;
+    const size_t at = source->start_of(cell);
+    const bool same_file = parent.file == cell.file;
+    const size_t module_start = same_file ? source->start_of(parent) : 0;
+    const size_t module_end = same_file ? source->end_of(parent) : source->size();
+
+    std::string statement_key = cell.file + '\0' + std::to_string(at) + '\0' + type;
+    auto statement = m_overrides.find(statement_key);
+    if (statement == m_overrides.end()) {
+        std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> found;
+        // The type's name is the statement's first word, before the list
+        // and the instance names.
+        for (size_t word = source->text().rfind(type, at); word != std::string::npos && word >= module_start;
+             word = word == 0 ? std::string::npos : source->text().rfind(type, word - 1)) {
+            if (source->word_at(word, type, false)) {
+                found = parameter_list(*source, word + type.size());
+                break;
+            }
+        }
+        statement = m_overrides.emplace(statement_key, std::move(found)).first;
+    }
+    std::string module_key = cell.file + '\0' + std::to_string(module_start) + '\0' + "defparam";
+    auto module = m_overrides.find(module_key);
+    if (module == m_overrides.end()) {
+        std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> found;
+        for (auto& target : defparams(*source, module_start, module_end)) {
+            HOLVA_ELAB_WRITTEN_OVERRIDE override;
+            override.name = target.first;  // the whole path until a cell asks
+            override.where = target.second;
+            found.push_back(override);
+        }
+        module = m_overrides.emplace(module_key, std::move(found)).first;
+    }
+    if (module->second.empty())
+        return statement->second;
+    // This cell's defparams: paths "<cell>.<NAME>", or the cell's last
+    // component for a cell inside generate blocks.
+    std::string leaf = cell_name.substr(cell_name.rfind('.') == std::string::npos ? 0 : cell_name.rfind('.') + 1);
+    std::string key = statement_key + '\0' + cell_name;
+    auto cached = m_overrides.find(key);
+    if (cached != m_overrides.end())
+        return cached->second;
+    std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> all = statement->second;
+    for (const HOLVA_ELAB_WRITTEN_OVERRIDE& target : module->second) {
+        size_t dot = target.name.rfind('.');
+        if (dot == std::string::npos)
+            continue;
+        std::string path = target.name.substr(0, dot);
+        if (path == cell_name || path == leaf) {
+            HOLVA_ELAB_WRITTEN_OVERRIDE override = target;
+            override.name = target.name.substr(dot + 1);
+            all.push_back(override);
+        }
+    }
+    return m_overrides.emplace(key, std::move(all)).first->second;
+}
+
+const std::vector<std::string>& HOLVA_ELAB_SOURCES::parameter_order(const HOLVA_ELAB_SOURCE& module)
+{
+    static const std::vector<std::string> none;
+    const HOLVA_ELAB_SOURCE_FILE* source = file(module.file);
+    if (source == nullptr)
+        return none;
+    const size_t start = source->start_of(module);
+    const size_t end = source->end_of(module);
+    std::string key = module.file + '\0' + std::to_string(start);
+    auto cached = m_parameter_orders.find(key);
+    if (cached != m_parameter_orders.end())
+        return cached->second;
+    std::vector<std::string> names;
+    static const std::string keyword = "parameter";
+    for (size_t at = source->text().find(keyword, start); at != std::string::npos && at < end;
+         at = source->text().find(keyword, at + 1))
+        if (source->word_at(at, keyword, false))
+            declared_names(*source, at, end, &names);
+    return m_parameter_orders.emplace(key, std::move(names)).first->second;
+}

@@ -1,0 +1,909 @@
+// The walk, in outline:
+//
+// 1. Checks that need the whole netlist: every cell's type is a module of
+//    the netlist or one of Yosys's own cells ("$add"), the hierarchy has no
+//    cycle, there is one top, and it expands to a bounded number of
+//    instances.
+// 2. The host design of the chosen flow: entities, components, project
+//    settings (a top parameter takes the value the elaborated top has).
+// 3. From the top down, depth first, children in declaration order (their
+//    position in the source, then their names with numbers compared as
+//    numbers: lane[2] before lane[10]). For each instance: the parameters its
+//    statement sets, with the value its elaborated module has and where each
+//    was written; the instance in the host; a context; every declared
+//    parameter resolved through the context; the module's and the cells'
+//    attributes registered; the assignments exported; ports and pins.
+//
+// State kept: the stack of the instances being walked (each one's results
+// stay alive while its children are handed to the sink), the merged messages,
+// and per module what every instance of it shares (declaration order, sorted
+// children, its port model).
+#include "holva_elab_walk.h"
+
+#include "holva_elab_design.h"
+#include "holva_elab_sources.h"
+#include "holva_elab_values.h"
+
+#include "holva_system_export.h"
+
+#include "holva_host/acf.h"
+#include "holva_host/cdb.h"
+#include "holva_host/cmp.h"
+#include "holva_host/dev.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The tool's own messages, posted through the context like a front end's.
+
+constexpr int ILLEGAL_PARAMETER_ID = 272000;
+const char* const ILLEGAL_PARAMETER_PATTERN =
+    "Parameter \"%1!s!\" of module \"%2!s!\" has the value \"%3!s!\", which is not a legal %4!s! -- use a legal "
+    "value/EHOLVA_ELAB_ILLEGAL_PARAMETER";
+constexpr int UNKNOWN_VALUE_ID = 272001;
+const char* const UNKNOWN_VALUE_PATTERN =
+    "Parameter \"%1!s!\" of module \"%2!s!\" has no value in the elaborated design: Yosys keeps no value for a real "
+    "parameter whose default is an expression -- its value is reported as unknown/WHOLVA_ELAB_UNKNOWN_VALUE";
+constexpr int UNELABORATED_ID = 272002;
+const char* const UNELABORATED_PATTERN =
+    "The netlist \"%1!s!\" did not go through elaboration: overrides do not reach the defaults that depend on them or "
+    "the levels below, and ports keep their declared widths -- write it after \"hierarchy -top %2!s!\", or give the "
+    "Verilog sources/WHOLVA_ELAB_UNELABORATED_NETLIST";
+
+const int tool_message_ids[] = {ILLEGAL_PARAMETER_ID, UNKNOWN_VALUE_ID, UNELABORATED_ID};
+const MSG_POST_TYPE tool_message_types[] = {MSG_POST_TYPE_ERROR, MSG_POST_TYPE_WARNING, MSG_POST_TYPE_WARNING};
+const MSG_ID_REGISTRAR tool_messages(tool_message_ids, tool_message_types, 3);
+
+MSG_POST* tool_message(int id, const char* pattern, std::vector<MSG_ARG> args, const HOLVA_ELAB_SOURCE& where)
+{
+    MSG_POST* message = id == ILLEGAL_PARAMETER_ID ? static_cast<MSG_POST*>(new MSG_E(nullptr)) : new MSG_W(nullptr);
+    message->fill_args(pattern, args);
+    message->set_id(id);
+    if (!where.file.empty()) {
+        const MSG_TEXT_LOCATION_SCHEMA location(where.file, where.line, where.column);  // the message copies it
+        message->add_location(where.file, &location, "", "");
+    }
+    return message;
+}
+
+void post(MSG_POST* message)
+{
+    message->post();
+    delete message;
+}
+
+// ---------------------------------------------------------------------------
+// The hierarchy: checks that need the whole netlist
+
+bool is_user_cell(const HOLVA_ELAB_NETLIST& netlist, const HOLVA_ELAB_CELL& cell)
+{
+    return netlist.find(cell.type) != nullptr;
+}
+
+// Cells of types the netlist does not define are Yosys's own cells ("$add",
+// "$dff", ...); any other name is a module nobody defined.
+bool check_cell_types(const HOLVA_ELAB_NETLIST& netlist, std::string* error)
+{
+    for (const HOLVA_ELAB_MODULE& module : netlist.modules)
+        for (const HOLVA_ELAB_CELL& cell : module.cells)
+            if (!is_user_cell(netlist, cell) && (cell.type.empty() || cell.type[0] != '$' ||
+                                                 cell.type.compare(0, 7, "$array:") == 0)) {
+                *error = "module \"" + module.name + "\": cell \"" + cell.name + "\" instantiates the unknown module \"" +
+                         cell.type + "\"";
+                return false;
+            }
+    return true;
+}
+
+// "lane[2].u" before "lane[10].u": runs of digits compare as numbers.
+bool natural_less(const std::string& a, const std::string& b)
+{
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+            size_t i_end = i, j_end = j;
+            while (i_end < a.size() && std::isdigit(static_cast<unsigned char>(a[i_end])))
+                ++i_end;
+            while (j_end < b.size() && std::isdigit(static_cast<unsigned char>(b[j_end])))
+                ++j_end;
+            std::string x = a.substr(i, i_end - i), y = b.substr(j, j_end - j);
+            x.erase(0, std::min(x.find_first_not_of('0'), x.size()));
+            y.erase(0, std::min(y.find_first_not_of('0'), y.size()));
+            if (x.size() != y.size())
+                return x.size() < y.size();
+            if (x != y)
+                return x < y;
+            i = i_end;
+            j = j_end;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j];
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+// Each module's instances of user modules, in declaration order.
+std::vector<std::vector<size_t>> ordered_children(const HOLVA_ELAB_NETLIST& netlist)
+{
+    std::vector<std::vector<size_t>> children(netlist.modules.size());
+    for (size_t m = 0; m < netlist.modules.size(); ++m) {
+        const auto& cells = netlist.modules[m].cells;
+        for (size_t c = 0; c < cells.size(); ++c)
+            if (is_user_cell(netlist, cells[c]))
+                children[m].push_back(c);
+        std::stable_sort(children[m].begin(), children[m].end(), [&cells](size_t x, size_t y) {
+            const HOLVA_ELAB_SOURCE& a = cells[x].source;
+            const HOLVA_ELAB_SOURCE& b = cells[y].source;
+            if (std::tie(a.file, a.line, a.column) != std::tie(b.file, b.line, b.column))
+                return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
+            return natural_less(cells[x].name, cells[y].name);
+        });
+    }
+    return children;
+}
+
+size_t child_module(const HOLVA_ELAB_NETLIST& netlist, size_t module, size_t cell)
+{
+    return netlist.index.at(netlist.modules[module].cells[cell].type);
+}
+
+// A module that instantiates itself through its cells can never be
+// elaborated; the message shows the loop.
+bool check_cycles(const HOLVA_ELAB_NETLIST& netlist, const std::vector<std::vector<size_t>>& children,
+                  std::string* error)
+{
+    enum COLOUR { WHITE, GREY, BLACK };
+    std::vector<COLOUR> colour(netlist.modules.size(), WHITE);
+    std::vector<size_t> parent(netlist.modules.size(), 0);
+    for (size_t start = 0; start < netlist.modules.size(); ++start) {
+        if (colour[start] != WHITE)
+            continue;
+        // Iterative depth-first walk: (module, next child to visit).
+        std::vector<std::pair<size_t, size_t>> stack{{start, 0}};
+        colour[start] = GREY;
+        while (!stack.empty()) {
+            auto& top = stack.back();
+            if (top.second == children[top.first].size()) {
+                colour[top.first] = BLACK;
+                stack.pop_back();
+                continue;
+            }
+            size_t child = child_module(netlist, top.first, children[top.first][top.second++]);
+            if (colour[child] == GREY) {
+                std::string loop = netlist.modules[child].name;
+                for (size_t at = top.first; at != child; at = parent[at])
+                    loop = netlist.modules[at].name + " -> " + loop;
+                *error = "the hierarchy has a cycle: " + netlist.modules[child].name + " -> " + loop;
+                return false;
+            }
+            if (colour[child] == WHITE) {
+                colour[child] = GREY;
+                parent[child] = top.first;
+                stack.emplace_back(child, 0);
+            }
+        }
+    }
+    return true;
+}
+
+bool find_top(const HOLVA_ELAB_NETLIST& netlist, const std::vector<std::vector<size_t>>& children,
+              const std::string& requested, size_t* top, std::string* error)
+{
+    const std::string& name = requested.empty() ? netlist.pass_top : requested;
+    if (!name.empty()) {
+        const HOLVA_ELAB_MODULE* module = netlist.find(name);
+        if (module == nullptr) {
+            *error = "the netlist has no module \"" + name + "\" to use as the top";
+            return false;
+        }
+        *top = static_cast<size_t>(module - netlist.modules.data());
+        return true;
+    }
+    std::vector<bool> instantiated(netlist.modules.size(), false);
+    for (size_t m = 0; m < children.size(); ++m)
+        for (size_t cell : children[m])
+            instantiated[child_module(netlist, m, cell)] = true;
+    std::vector<size_t> candidates;
+    for (size_t m = 0; m < netlist.modules.size(); ++m)
+        if (!instantiated[m] && !netlist.modules[m].is_blackbox)
+            candidates.push_back(m);
+    if (candidates.size() == 1) {
+        *top = candidates.front();
+        return true;
+    }
+    if (candidates.empty()) {
+        *error = "the netlist has no module that nobody instantiates to use as the top";
+    } else {
+        std::string names;
+        for (size_t m : candidates)
+            names += (names.empty() ? "" : ", ") + netlist.modules[m].name;
+        *error = "several modules could be the top (" + names + "); choose one with --top";
+    }
+    return false;
+}
+
+// How many instances the hierarchy under the top expands to, counted up to
+// just past limit.
+long count_instances(const HOLVA_ELAB_NETLIST& netlist, const std::vector<std::vector<size_t>>& children, size_t top,
+                     long limit)
+{
+    std::vector<long> memo(children.size(), -1);
+    std::vector<std::pair<size_t, size_t>> stack{{top, 0}};
+    std::vector<long> sums{1};
+    while (!stack.empty()) {
+        auto& at = stack.back();
+        if (at.second < children[at.first].size()) {
+            size_t child = child_module(netlist, at.first, children[at.first][at.second++]);
+            if (memo[child] >= 0) {
+                sums.back() = std::min(limit + 1, sums.back() + memo[child]);
+            } else {
+                stack.emplace_back(child, 0);
+                sums.push_back(1);
+            }
+            continue;
+        }
+        long total = sums.back();
+        memo[at.first] = total;
+        stack.pop_back();
+        sums.pop_back();
+        if (!sums.empty())
+            sums.back() = std::min(limit + 1, sums.back() + total);
+    }
+    return memo[top];
+}
+
+// ---------------------------------------------------------------------------
+// Messages, merged as they are posted
+
+bool is_pragma_word_char(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("$*.:[]_|~", c) != nullptr;
+}
+
+// Where token stands as a whole word in text, searching from from (then
+// from the start); npos when it does not.
+size_t find_word(const std::string& text, const std::string& token, size_t from)
+{
+    if (token.empty())
+        return std::string::npos;
+    for (size_t start : {from, size_t(0)}) {
+        for (size_t at = text.find(token, start); at != std::string::npos; at = text.find(token, at + 1)) {
+            bool before = at == 0 || !is_pragma_word_char(text[at - 1]);
+            bool after = at + token.size() >= text.size() || !is_pragma_word_char(text[at + token.size()]);
+            if (before && after)
+                return at;
+        }
+    }
+    return std::string::npos;
+}
+
+class MESSAGE_COLLECTOR : public MSG_LISTENER
+{
+public:
+    void posted(MSG_LOG_ENTRY entry) override
+    {
+        if (m_span != nullptr)
+            place_on_attribute(entry);
+        auto key = std::make_tuple(entry.number, entry.file, entry.line, entry.column, entry.text);
+        auto found = m_seen.find(key);
+        if (found != m_seen.end()) {
+            ++m_messages[found->second].count;
+            return;
+        }
+        m_seen.emplace(std::move(key), m_messages.size());
+        m_messages.push_back(HOLVA_ELAB_MESSAGE{std::move(entry), 1});
+    }
+
+    // Messages posted until end_attribute are about the attribute text,
+    // given to the context at base and written where span says.
+    void begin_attribute(const HOLVA_ELAB_ATTRIBUTE_SPAN* span, const HOLVA_ELAB_SOURCE& base, const std::string* text)
+    {
+        m_span = span;
+        m_base = base;
+        m_text = text;
+        m_cursor = 0;
+    }
+    void end_attribute() { m_span = nullptr; }
+
+    const std::vector<HOLVA_ELAB_MESSAGE>& messages() const { return m_messages; }
+
+private:
+    // The parser's messages come at the attribute's position, or at that
+    // position plus its column counter (one past the token it read, the
+    // token being the message's context). Both become the token's own
+    // place in the file.
+    void place_on_attribute(MSG_LOG_ENTRY& entry)
+    {
+        if (entry.location_kind != MSG_LOG_LOCATION_TEXT || entry.file != m_base.file || entry.line != m_base.line ||
+            entry.column < m_base.column)
+            return;
+        const std::string& text = *m_text;
+        const std::string& token = entry.context;
+        size_t at = std::string::npos;
+        if (entry.column > m_base.column) {
+            size_t end = std::min(text.size(), static_cast<size_t>(entry.column - m_base.column - 1));
+            at = end >= token.size() && text.compare(end - token.size(), token.size(), token) == 0
+                     ? end - token.size()
+                     : std::min(end, text.empty() ? 0 : text.size() - 1);
+        } else if (!token.empty()) {
+            at = find_word(text, token, m_cursor);
+            if (at != std::string::npos)
+                m_cursor = at + token.size();
+        }
+        if (at == std::string::npos)
+            return;
+        HOLVA_ELAB_SOURCE written = m_span->position(at);
+        entry.line = written.line;
+        entry.column = written.column;
+    }
+
+    std::vector<HOLVA_ELAB_MESSAGE> m_messages;
+    std::map<std::tuple<int, std::string, int, int, std::string>, size_t> m_seen;
+    const HOLVA_ELAB_ATTRIBUTE_SPAN* m_span = nullptr;
+    HOLVA_ELAB_SOURCE m_base;
+    const std::string* m_text = nullptr;
+    size_t m_cursor = 0;
+};
+
+// ---------------------------------------------------------------------------
+// One instance
+
+const char* direction_text(HOLVA_ELAB_DIRECTION_ENUM direction)
+{
+    switch (direction) {
+    case HOLVA_ELAB_INPUT:
+        return "input";
+    case HOLVA_ELAB_OUTPUT:
+        return "output";
+    default:
+        return "inout";
+    }
+}
+
+HOLVA_PORT_ENUM port_mode(HOLVA_ELAB_DIRECTION_ENUM direction)
+{
+    switch (direction) {
+    case HOLVA_ELAB_INPUT:
+        return HOLVA_PORT_INPUT;
+    case HOLVA_ELAB_OUTPUT:
+        return HOLVA_PORT_OUTPUT;
+    default:
+        return HOLVA_PORT_BIDIR;
+    }
+}
+
+// A single bit at index 0 is a scalar; anything else an array of logic bits
+// over its declared range.
+bool is_scalar(const HOLVA_ELAB_PORT& port)
+{
+    return port.width == 1 && port.offset == 0 && !port.upto;
+}
+
+HOLVA_ELAB_ORIGIN origin_at(HOLVA_ELAB_ORIGIN_KIND_ENUM kind, const HOLVA_ELAB_SOURCE& where)
+{
+    HOLVA_ELAB_ORIGIN origin;
+    origin.kind = kind;
+    origin.file = where.file;
+    origin.line = where.line;
+    origin.column = where.column;
+    return origin;
+}
+
+// "--set:2" as the context gives a project parameter's origin.
+HOLVA_ELAB_ORIGIN project_origin(const std::string& text)
+{
+    HOLVA_ELAB_ORIGIN origin;
+    origin.kind = HOLVA_ELAB_ORIGIN_PROJECT;
+    size_t colon = text.rfind(':');
+    origin.file = text.substr(0, colon);
+    if (colon != std::string::npos)
+        origin.line = std::atoi(text.c_str() + colon + 1);
+    return origin;
+}
+
+// A parameter an instance's statement sets.
+struct OVERRIDE
+{
+    std::string name;        // as declared
+    HOLVA_ELAB_VALUE value;  // what the elaborated design has
+    HOLVA_ELAB_SOURCE where;
+};
+
+// An instance on the walk's stack.
+struct FRAME
+{
+    size_t module;
+    const HOLVA_ELAB_CELL* cell;  // null for the top
+    size_t parent;                // frame index; unused for the top
+    std::string path;
+    HOLVA_ELAB_HOST_INSTANCE host;
+    HOLVA_ELAB_INSTANCE_RESULT result;
+    size_t next_child = 0;
+};
+
+class ELABORATION
+{
+public:
+    ELABORATION(const HOLVA_ELAB_NETLIST& netlist, const HOLVA_ELAB_OPTIONS& options, HOLVA_ELAB_HOST_DESIGN& design,
+                MESSAGE_COLLECTOR& messages, HOLVA_ELAB_SINK& sink, HOLVA_ELAB_PORT_MODELS* models)
+        : m_netlist(netlist), m_options(options), m_design(design), m_messages(messages), m_sink(sink),
+          m_models(models), m_children(ordered_children(netlist)), m_orders(netlist.modules.size()),
+          m_ordered(netlist.modules.size(), false)
+    {
+        if (m_models != nullptr)
+            m_models->by_module.resize(netlist.modules.size());
+    }
+
+    // The types of the project's parameters, as the run gave them to the
+    // host: the design data model answers a top's parameter untyped.
+    void set_project_types(std::map<std::string, ACF_VARIABLE_TYPE_ENUM> types) { m_project_types = std::move(types); }
+    void run(size_t top, HOLVA_ELAB_SUMMARY& summary);
+    // The module's parameters in declaration order (positions in its list).
+    const std::vector<size_t>& declaration_order(size_t module);
+
+private:
+    void elaborate(std::deque<FRAME>& stack, FRAME& frame);
+    std::vector<OVERRIDE> overrides_of(const FRAME& parent, const HOLVA_ELAB_CELL& cell, size_t module);
+    void resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame, const std::vector<OVERRIDE>& overrides);
+    void post_illegal(HOLVA_ELAB_INFO_CORE& context, const HOLVA_ELAB_MODULE& module,
+                      const HOLVA_ELAB_PARAMETER_RESULT& parameter, const HOLVA_ELAB_SOURCE& where);
+    void register_attributes(HOLVA_ELAB_INFO_CORE& context, const FRAME& frame);
+    void register_attribute(HOLVA_ELAB_INFO_CORE& context, const HOLVA_ELAB_SOURCE& object,
+                            const HOLVA_ELAB_ATTRIBUTE& attribute, const std::string* instance);
+    void export_assignments(HOLVA_ELAB_INFO_CORE& context, FRAME& frame);
+    void model_ports(HOLVA_ELAB_INFO_CORE& context, FRAME& frame);
+
+    const HOLVA_ELAB_NETLIST& m_netlist;
+    const HOLVA_ELAB_OPTIONS& m_options;
+    HOLVA_ELAB_HOST_DESIGN& m_design;
+    MESSAGE_COLLECTOR& m_messages;
+    HOLVA_ELAB_SINK& m_sink;
+    HOLVA_ELAB_PORT_MODELS* m_models;
+    HOLVA_ELAB_SOURCES m_sources;
+    std::vector<std::vector<size_t>> m_children;
+    std::vector<std::vector<size_t>> m_orders;
+    std::vector<bool> m_ordered;
+    std::set<std::pair<size_t, size_t>> m_unknown_reported;  // (module, parameter) warned about
+    std::map<std::string, ACF_VARIABLE_TYPE_ENUM> m_project_types;
+};
+
+const std::vector<size_t>& ELABORATION::declaration_order(size_t module)
+{
+    std::vector<size_t>& order = m_orders[module];
+    if (m_ordered[module])
+        return order;
+    m_ordered[module] = true;
+    const HOLVA_ELAB_MODULE& declared = m_netlist.modules[module];
+    std::vector<bool> placed(declared.parameters.size(), false);
+    // A netlist from Yosys's own writer lists them by name: the source
+    // tells the order they were declared in.
+    if (!declared.parameters_ordered) {
+        for (const std::string& name : m_sources.parameter_order(declared.source))
+            for (size_t p = 0; p < declared.parameters.size(); ++p)
+                if (!placed[p] && declared.parameters[p].first == name) {
+                    order.push_back(p);
+                    placed[p] = true;
+                }
+    }
+    for (size_t p = 0; p < declared.parameters.size(); ++p)
+        if (!placed[p])
+            order.push_back(p);
+    return order;
+}
+
+void ELABORATION::run(size_t top, HOLVA_ELAB_SUMMARY& summary)
+{
+    // A deque keeps every frame where it is while others come and go, so a
+    // child's result can point at its parent's.
+    std::deque<FRAME> stack;
+    stack.push_back(FRAME{top, nullptr, 0, m_netlist.modules[top].name, {}, {}, 0});
+    elaborate(stack, stack.back());
+    while (!stack.empty()) {
+        FRAME& frame = stack.back();
+        const std::vector<size_t>& cells = m_children[frame.module];
+        if (frame.next_child == cells.size()) {
+            summary.parameters += static_cast<long>(frame.result.parameters.size());
+            summary.assignments += static_cast<long>(frame.result.assignments.size());
+            ++summary.instances;
+            stack.pop_back();
+            continue;
+        }
+        const HOLVA_ELAB_CELL& cell = m_netlist.modules[frame.module].cells[cells[frame.next_child++]];
+        size_t parent = stack.size() - 1;
+        stack.push_back(FRAME{m_netlist.index.at(cell.type), &cell, parent, frame.path + "|" + cell.name, {}, {}, 0});
+        elaborate(stack, stack.back());
+    }
+}
+
+void ELABORATION::elaborate(std::deque<FRAME>& stack, FRAME& frame)
+{
+    const HOLVA_ELAB_MODULE& module = m_netlist.modules[frame.module];
+    const bool is_top = frame.cell == nullptr;
+    HOLVA_ELAB_INSTANCE_RESULT& out = frame.result;
+    out.parent = is_top ? nullptr : &stack[frame.parent].result;
+    out.name = is_top ? module.name : frame.cell->name;
+    out.module = module.display_name;
+    out.depth = is_top ? 0 : out.parent->depth + 1;
+
+    std::vector<OVERRIDE> overrides;
+    std::vector<HOLVA_ELAB_HOST_OVERRIDE> host_overrides;
+    if (!is_top) {
+        overrides = overrides_of(stack[frame.parent], *frame.cell, frame.module);
+        for (const OVERRIDE& override : overrides)
+            if (override.value.kind != HOLVA_ELAB_VALUE_UNKNOWN)
+                host_overrides.push_back(HOLVA_ELAB_HOST_OVERRIDE{override.name, holva_elab_typed_text(override.value)});
+    }
+    frame.host = m_design.add_instance(is_top ? nullptr : &stack[frame.parent].host, frame.path, out.name,
+                                       frame.module, host_overrides);
+    HOLVA_ELAB_INFO_CORE context;
+    m_design.clear_default_values();
+    m_design.initialize(context, frame.host, frame.module, is_top);
+    resolve_parameters(context, frame, overrides);
+    register_attributes(context, frame);
+    export_assignments(context, frame);
+    model_ports(context, frame);
+    m_sink.instance(out);
+}
+
+std::vector<OVERRIDE> ELABORATION::overrides_of(const FRAME& parent, const HOLVA_ELAB_CELL& cell, size_t module)
+{
+    const HOLVA_ELAB_MODULE& child = m_netlist.modules[module];
+    const std::vector<size_t>& order = declaration_order(module);
+    const auto& written = m_sources.overrides(cell.source, cell.name, child.display_name,
+                                              m_netlist.modules[parent.module].source);
+    // The names the statement sets: from our pass, from the cell's own
+    // values (an unelaborated netlist, a blackbox), else from the source.
+    std::vector<std::string> names;
+    if (cell.overrides_known) {
+        names = cell.overrides;
+    } else if (!cell.parameters.empty()) {
+        for (const auto& parameter : cell.parameters)
+            names.push_back(parameter.first);
+    } else {
+        for (const HOLVA_ELAB_WRITTEN_OVERRIDE& override : written)
+            names.push_back(override.name.empty() ? "$" + std::to_string(override.position + 1) : override.name);
+    }
+    std::vector<OVERRIDE> found;
+    for (const std::string& name : names) {
+        // "$2" is the second parameter in declaration order.
+        int position = -1;
+        std::string declared = name;
+        if (name.size() > 1 && name[0] == '$' && std::isdigit(static_cast<unsigned char>(name[1]))) {
+            position = std::atoi(name.c_str() + 1) - 1;
+            if (position < 0 || static_cast<size_t>(position) >= order.size())
+                continue;
+            declared = child.parameters[order[static_cast<size_t>(position)]].first;
+        }
+        OVERRIDE override;
+        override.name = declared;
+        override.value.kind = HOLVA_ELAB_VALUE_UNKNOWN;
+        for (const auto& parameter : child.parameters)
+            if (parameter.first == declared)
+                override.value = parameter.second;
+        // A value the cell gives is the one the module cannot hold.
+        for (const auto& parameter : cell.parameters)
+            if (parameter.first == name)
+                override.value = parameter.second;
+        override.where = cell.source;
+        for (const HOLVA_ELAB_WRITTEN_OVERRIDE& at : written)
+            if ((!at.name.empty() && at.name == declared) || (at.name.empty() && at.position == position) ||
+                (at.name.empty() && position < 0 && static_cast<size_t>(at.position) < order.size() &&
+                 child.parameters[order[static_cast<size_t>(at.position)]].first == declared)) {
+                override.where = at.where;
+                break;
+            }
+        found.push_back(std::move(override));
+    }
+    return found;
+}
+
+void ELABORATION::resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame,
+                                     const std::vector<OVERRIDE>& overrides)
+{
+    const HOLVA_ELAB_MODULE& module = m_netlist.modules[frame.module];
+    const bool is_top = frame.cell == nullptr;
+    for (size_t p : declaration_order(frame.module)) {
+        const std::string& name = module.parameters[p].first;
+        const HOLVA_ELAB_VALUE& declared = module.parameters[p].second;
+        HOLVA_ELAB_PARAMETER_RESULT parameter;
+        parameter.name = name;
+        ACF_VARIABLE_TYPE_ENUM type = ACF_VARIABLE_PARAMETER_UNTYPED;
+        const char* found = context.get_parameter_value(name.c_str(), -1, &type, nullptr);
+        HOLVA_ELAB_SOURCE where = is_top ? module.source : frame.cell->source;
+        if (found != nullptr) {
+            parameter.value = found;
+            parameter.type = type;
+            if (is_top) {
+                parameter.origin = project_origin(context.get_parameter_origin(name.c_str()));
+                auto given = m_project_types.find(name);
+                if (type == ACF_VARIABLE_PARAMETER_UNTYPED && given != m_project_types.end())
+                    parameter.type = given->second;
+            } else {
+                for (const OVERRIDE& override : overrides)
+                    if (override.name == name)
+                        where = override.where;
+                parameter.origin = origin_at(HOLVA_ELAB_ORIGIN_OVERRIDE, where);
+            }
+        } else {
+            HOLVA_ELAB_VALUE value = declared;
+            for (const OVERRIDE& override : overrides)
+                if (override.name == name)
+                    value = override.value;
+            HOLVA_ELAB_TYPED_TEXT typed = holva_elab_typed_text(value);
+            parameter.value = typed.text;
+            parameter.type = typed.type;
+            parameter.known = value.kind != HOLVA_ELAB_VALUE_UNKNOWN;
+            parameter.origin = HOLVA_ELAB_ORIGIN();
+        }
+        if (!parameter.known) {
+            if (m_unknown_reported.emplace(frame.module, p).second)
+                post(tool_message(UNKNOWN_VALUE_ID, UNKNOWN_VALUE_PATTERN, {name, module.display_name}, module.source));
+        } else {
+            parameter.legal = context.check_parameter_values_legality(parameter.value.c_str(), parameter.type);
+            if (!parameter.legal)
+                post_illegal(context, module, parameter, where);
+            context.register_relevant_parameter(name.c_str(), parameter.value.c_str(), parameter.type,
+                                                found == nullptr, true);
+        }
+        frame.result.parameters.push_back(std::move(parameter));
+    }
+}
+
+void ELABORATION::post_illegal(HOLVA_ELAB_INFO_CORE& context, const HOLVA_ELAB_MODULE& module,
+                               const HOLVA_ELAB_PARAMETER_RESULT& parameter, const HOLVA_ELAB_SOURCE& where)
+{
+    MSG_POST* message = tool_message(ILLEGAL_PARAMETER_ID, ILLEGAL_PARAMETER_PATTERN,
+                                     {parameter.name, module.display_name, parameter.value,
+                                      acf_get_variable_user_name(parameter.type)},
+                                     where);
+    context.post_msg(&message);
+}
+
+void ELABORATION::register_attributes(HOLVA_ELAB_INFO_CORE& context, const FRAME& frame)
+{
+    const HOLVA_ELAB_MODULE& module = m_netlist.modules[frame.module];
+    // The module's own attribute holds for every instance of it; each
+    // instance's attribute is registered while its parent is elaborated.
+    if (module.attribute.present)
+        register_attribute(context, module.source, module.attribute, nullptr);
+    for (size_t c : m_children[frame.module]) {
+        const HOLVA_ELAB_CELL& cell = module.cells[c];
+        if (cell.attribute.present)
+            register_attribute(context, cell.source, cell.attribute, &cell.name);
+    }
+}
+
+void ELABORATION::register_attribute(HOLVA_ELAB_INFO_CORE& context, const HOLVA_ELAB_SOURCE& object,
+                                     const HOLVA_ELAB_ATTRIBUTE& attribute, const std::string* instance)
+{
+    // Messages land on the attribute's own text when the source shows it,
+    // else on the object it belongs to.
+    const HOLVA_ELAB_ATTRIBUTE_SPAN* span = m_sources.attribute(object, attribute.text);
+    HOLVA_ELAB_SOURCE at = span != nullptr ? span->start() : object;
+    m_messages.begin_attribute(span, at, &attribute.text);
+    auto* location = new MSG_TEXT_LOCATION_SCHEMA(at.file, at.line, at.column);  // the context takes it over
+    if (instance != nullptr)
+        context.register_instance_internal_option(instance->c_str(), attribute.text.c_str(), location, nullptr);
+    else
+        context.register_entity_internal_option(attribute.text.c_str(), location, nullptr);
+    m_messages.end_attribute();
+}
+
+void ELABORATION::export_assignments(HOLVA_ELAB_INFO_CORE& context, FRAME& frame)
+{
+    const HOLVA_ELAB_INFO_CORE::ASGN_LIST* records = context.export_assignment();
+    if (records == nullptr)
+        return;
+    for (const HOLVA_ASGN_TYPE& record : *records) {
+        HOLVA_ELAB_ASSIGNMENT_RESULT assignment;
+        assignment.name = acf_get_variable_user_name(record.type);
+        assignment.value = record.value ? record.value : "";
+        assignment.target = record.target ? record.target : "";
+        assignment.source = record.source ? record.source : "";
+        assignment.section = record.section ? record.section : "";
+        if (const MSG_TEXT_LOCATION_SCHEMA* where = record.location ? record.location->cast_to_text() : nullptr) {
+            assignment.origin.file = where->get_file();
+            assignment.origin.line = where->get_line();
+            assignment.origin.column = where->get_column();
+        }
+        HOLVA_DDM_WRAPPER::create_new_assignment(m_design.target(frame.host), ACF_SECTION_GLOBAL, record.type,
+                                                 assignment.value, true);
+        frame.result.assignments.push_back(std::move(assignment));
+    }
+}
+
+void ELABORATION::model_ports(HOLVA_ELAB_INFO_CORE& context, FRAME& frame)
+{
+    const HOLVA_ELAB_MODULE& module = m_netlist.modules[frame.module];
+    // Every instance of an elaborated module has the same ports: one model.
+    const bool make_model = m_models != nullptr && m_models->by_module[frame.module] == nullptr;
+    auto ports = make_model ? std::make_unique<HOLVA_PORT_LIST>(true, true) : nullptr;
+    CDB_SGATE_NETLIST netlist;
+    for (const HOLVA_ELAB_PORT& port : module.ports) {
+        HOLVA_ELAB_PORT_RESULT result;
+        result.name = port.name;
+        result.direction = direction_text(port.direction);
+        result.is_signed = port.is_signed;
+        int low = port.offset;
+        int high = port.offset + std::max(port.width, 1) - 1;
+        result.has_range = !is_scalar(port);
+        result.msb = port.upto ? low : high;
+        result.lsb = port.upto ? high : low;
+        if (ports) {
+            HOLVA_CONSTRAINT* constraint =
+                is_scalar(port) ? static_cast<HOLVA_CONSTRAINT*>(new HOLVA_LOGIC_CONSTRAINT(4))
+                                : new HOLVA_ARRAY_CONSTRAINT(result.msb, result.lsb, port.upto,
+                                                             new HOLVA_LOGIC_CONSTRAINT(4), true);
+            if (port.is_signed)
+                constraint->set_signed();
+            ports->add_port(new HOLVA_PORT(port.name, port_mode(port.direction), constraint, true, nullptr));
+        }
+        // Boundary pins from the least significant bit up.
+        for (int bit = 0; bit < port.width; ++bit) {
+            int index = port.upto ? high - bit : low + bit;
+            const char* name = is_scalar(port)
+                                   ? context.generate_string_name(port.name.c_str(), nullptr, nullptr, 0, 0, 0)
+                                   : context.generate_string_name(port.name.c_str(), nullptr, nullptr, index, 0, 1);
+            context.insert_boundary_pin_from_lsb(&netlist, netlist.create_pin(name),
+                                                 HOLVA_ELABORATE_INFO::DEFAULT_VALUE_NONE, false);
+            if (bit == 0)
+                result.first_pin = name;
+            result.last_pin = name;
+            ++result.pins;
+        }
+        frame.result.ports.push_back(std::move(result));
+    }
+    if (m_models != nullptr) {
+        if (ports)
+            m_models->by_module[frame.module] = std::move(ports);
+        m_models->instances.emplace_back(frame.path, frame.module);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The run
+
+// Project settings: an assignment name makes a global assignment; a
+// parameter of the top takes the value the elaborated top has for it (the
+// value it was elaborated with); any other name a value read from its text.
+bool apply_settings(const HOLVA_ELAB_NETLIST& netlist, const HOLVA_ELAB_MODULE& top, const HOLVA_ELAB_OPTIONS& options,
+                    HOLVA_ELAB_HOST_DESIGN& design, std::map<std::string, ACF_VARIABLE_TYPE_ENUM>* types,
+                    std::string* error)
+{
+    int number = 0;
+    for (const auto& setting : options.settings) {
+        ++number;
+        ACF_VARIABLE_TYPE_ENUM variable = acf_user_name_to_variable_type(setting.first);
+        if (variable != ACF_VARIABLE_NONE) {
+            if (!acf_value_is_legal(variable, setting.second)) {
+                *error = "--set " + setting.first + "=" + setting.second + ": not a legal value of " + setting.first;
+                return false;
+            }
+            design.add_global_assignment(variable, setting.second, number);
+            continue;
+        }
+        const HOLVA_ELAB_VALUE* elaborated = nullptr;
+        for (const auto& parameter : top.parameters)
+            if (parameter.first == setting.first)
+                elaborated = &parameter.second;
+        if (elaborated != nullptr && !netlist.from_pass) {
+            *error = "--set " + setting.first + "=" + setting.second + ": the netlist was elaborated already, with " +
+                     setting.first + " = " + holva_elab_typed_text(*elaborated).text +
+                     "; give the Verilog sources to elaborate the design with another value";
+            return false;
+        }
+        HOLVA_ELAB_VALUE value = elaborated != nullptr && elaborated->kind != HOLVA_ELAB_VALUE_UNKNOWN
+                                     ? *elaborated
+                                     : holva_elab_parse_setting(setting.second);
+        HOLVA_ELAB_TYPED_TEXT typed = holva_elab_typed_text(value);
+        design.add_project_parameter(setting.first, typed, number);
+        (*types)[setting.first] = typed.type;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* holva_elab_origin_kind_name(HOLVA_ELAB_ORIGIN_KIND_ENUM kind)
+{
+    switch (kind) {
+    case HOLVA_ELAB_ORIGIN_OVERRIDE:
+        return "override";
+    case HOLVA_ELAB_ORIGIN_PROJECT:
+        return "project";
+    case HOLVA_ELAB_ORIGIN_DEFAULT:
+        break;
+    }
+    return "default";
+}
+
+std::string HOLVA_ELAB_INSTANCE_RESULT::path() const
+{
+    std::vector<const HOLVA_ELAB_INSTANCE_RESULT*> chain;
+    for (const HOLVA_ELAB_INSTANCE_RESULT* at = this; at != nullptr; at = at->parent)
+        chain.push_back(at);
+    std::string text;
+    for (auto level = chain.rbegin(); level != chain.rend(); ++level)
+        text += (text.empty() ? "" : "|") + (*level)->name;
+    return text;
+}
+
+bool holva_elab_needs_hierarchy(const HOLVA_ELAB_NETLIST& netlist)
+{
+    if (netlist.from_pass)
+        return false;
+    for (const HOLVA_ELAB_MODULE& module : netlist.modules)
+        for (const HOLVA_ELAB_CELL& cell : module.cells) {
+            const HOLVA_ELAB_MODULE* type = netlist.find(cell.type);
+            if (type != nullptr && !type->is_blackbox && !cell.parameters.empty())
+                return true;
+        }
+    return false;
+}
+
+HOLVA_ELAB_STATUS_ENUM holva_elaborate(const HOLVA_ELAB_NETLIST& netlist, const HOLVA_ELAB_OPTIONS& options,
+                                       HOLVA_ELAB_SINK& sink, HOLVA_ELAB_PORT_MODELS* models, std::string* error)
+{
+    auto started = std::chrono::steady_clock::now();
+    if (!check_cell_types(netlist, error))
+        return HOLVA_ELAB_BAD_INPUT;
+    std::vector<std::vector<size_t>> children = ordered_children(netlist);
+    size_t top = 0;
+    if (!check_cycles(netlist, children, error) || !find_top(netlist, children, options.top, &top, error))
+        return HOLVA_ELAB_BAD_INPUT;
+    const long instances = count_instances(netlist, children, top, options.max_instances);
+    if (instances > options.max_instances) {
+        *error = "the hierarchy under \"" + netlist.modules[top].name + "\" expands to more than " +
+                 std::to_string(options.max_instances) + " instances";
+        return HOLVA_ELAB_BAD_INPUT;
+    }
+    CMP_FACADE facade;
+    if (!options.family.empty()) {
+        DEV_FAMILY_ENUM family = DEV_FAMILY_MANAGER().get_family_enum_by_string(options.family);
+        if (family == DEV_FAMILY_NONE) {
+            *error = "--family " + options.family + ": no such device family";
+            return HOLVA_ELAB_BAD_INPUT;
+        }
+        facade.set_family(family);
+    }
+
+    HOLVA_ELAB_SUMMARY summary;
+    summary.top = netlist.modules[top].name;
+    summary.flow = options.ddm_flow ? "ddm" : "hdb";
+    MESSAGE_COLLECTOR messages;
+    {
+        std::unique_ptr<HOLVA_ELAB_HOST_DESIGN> design =
+            HOLVA_ELAB_HOST_DESIGN::create(options.ddm_flow, facade, &messages);
+        design->add_modules(netlist);
+        std::map<std::string, ACF_VARIABLE_TYPE_ENUM> project_types;
+        if (!apply_settings(netlist, netlist.modules[top], options, *design, &project_types, error))
+            return HOLVA_ELAB_BAD_INPUT;
+        sink.begin(summary.top, summary.flow);
+        if (holva_elab_needs_hierarchy(netlist))
+            post(tool_message(UNELABORATED_ID, UNELABORATED_PATTERN, {options.netlist_name, summary.top},
+                              HOLVA_ELAB_SOURCE()));
+        ELABORATION elaboration(netlist, options, *design, messages, sink, models);
+        elaboration.set_project_types(std::move(project_types));
+        elaboration.run(top, summary);
+    }
+    for (const HOLVA_ELAB_MESSAGE& message : messages.messages()) {
+        if (message.entry.type == MSG_POST_TYPE_ERROR)
+            summary.errors += message.count;
+        else if (message.entry.type == MSG_POST_TYPE_WARNING)
+            summary.warnings += message.count;
+    }
+    summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    sink.end(summary, messages.messages());
+    return summary.errors > 0 ? HOLVA_ELAB_DESIGN_ERRORS : HOLVA_ELAB_OK;
+}
