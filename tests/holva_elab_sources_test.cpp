@@ -127,10 +127,20 @@ TEST_F(ELAB_SOURCES_TEST, ParametersInDeclarationOrder)
                              "  // parameter HIDDEN = 1;\n"
                              "  parameter BODY = \"parameter X = 1\", parameter_like = 2;\n"
                              "  parameter type T = logic;\n"
+                             "  parameter [3:0] W = 1; parameter integer unsigned V = 2;\n"
                              "endmodule\n");
     HOLVA_ELAB_SOURCES sources;
-    const auto& order = sources.parameter_order(at(file, 3, 1, 9, 9));
-    EXPECT_EQ(order, (std::vector<std::string>{"B", "C", "A", "R", "BODY", "parameter_like"}));
+    using PARAMETER = HOLVA_ELAB_DECLARED_PARAMETER;
+    const auto& order = sources.parameter_order(at(file, 3, 1, 10, 9));
+    const std::vector<std::pair<std::string, PARAMETER::SIGNEDNESS_ENUM>> expected = {
+        {"B", PARAMETER::SIGNED},      {"C", PARAMETER::SIGNED},     {"A", PARAMETER::SIGNED},
+        {"R", PARAMETER::FROM_VALUE},  {"BODY", PARAMETER::FROM_VALUE}, {"parameter_like", PARAMETER::FROM_VALUE},
+        {"W", PARAMETER::UNSIGNED},    {"V", PARAMETER::UNSIGNED}};
+    ASSERT_EQ(order.size(), expected.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(order[i].name, expected[i].first);
+        EXPECT_EQ(order[i].signedness, expected[i].second) << order[i].name;
+    }
     EXPECT_TRUE(sources.parameter_order(at(m_dir + "/missing.v", 1, 1)).empty());
 }
 

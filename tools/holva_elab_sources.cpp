@@ -145,6 +145,18 @@ public:
         return at;
     }
 
+    // The code between from and to, comments left out and blanks trimmed.
+    std::string code_text(size_t from, size_t to) const
+    {
+        std::string text;
+        for (size_t at = from; at < to && at < m_text.size(); ++at)
+            if (m_classes[at] != COMMENT)
+                text += m_text[at];
+        size_t first = text.find_first_not_of(" \t\r\n");
+        size_t last = text.find_last_not_of(" \t\r\n");
+        return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+    }
+
     const std::vector<ATTRIBUTE>& attributes()
     {
         if (!m_attributes_scanned)
@@ -327,12 +339,21 @@ std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> parameter_list(const HOLVA_ELAB_SOURCE_
             break;
         HOLVA_ELAB_WRITTEN_OVERRIDE override;
         override.where = source.position(item);
+        size_t value = item;
+        size_t value_end = source.skip_item(item, ",)");
         if (source.text()[item] == '.') {
             size_t end = 0;
             override.name = source.identifier(source.skip_space(item + 1), &end);
+            // ".NAME(value)": the value is inside the parentheses.
+            value = source.skip_space(end);
+            if (value < value_end && source.text()[value] == '(') {
+                value = value + 1;
+                value_end = source.skip_item(value, ")");
+            }
         } else {
             override.position = position;
         }
+        override.value = source.code_text(value, value_end);
         found.push_back(override);
         item = source.skip_item(item, ",)");
         if (item >= source.size() || source.text()[item] == ')')
@@ -372,26 +393,45 @@ std::vector<std::pair<std::string, HOLVA_ELAB_SOURCE>> defparams(const HOLVA_ELA
     return found;
 }
 
-const char* const PARAMETER_TYPE_WORDS[] = {"signed", "unsigned", "integer", "real",     "realtime", "time",
-                                            "logic",  "bit",      "reg",     "string",   "byte",     "shortint",
-                                            "int",    "longint",  "wire",    "var"};
+// Words of a parameter's type, and the signedness each one gives.
+const std::pair<const char*, HOLVA_ELAB_DECLARED_PARAMETER::SIGNEDNESS_ENUM> PARAMETER_TYPE_WORDS[] = {
+    {"signed", HOLVA_ELAB_DECLARED_PARAMETER::SIGNED},     {"unsigned", HOLVA_ELAB_DECLARED_PARAMETER::UNSIGNED},
+    {"integer", HOLVA_ELAB_DECLARED_PARAMETER::SIGNED},    {"int", HOLVA_ELAB_DECLARED_PARAMETER::SIGNED},
+    {"shortint", HOLVA_ELAB_DECLARED_PARAMETER::SIGNED},   {"longint", HOLVA_ELAB_DECLARED_PARAMETER::SIGNED},
+    {"byte", HOLVA_ELAB_DECLARED_PARAMETER::SIGNED},       {"time", HOLVA_ELAB_DECLARED_PARAMETER::UNSIGNED},
+    {"logic", HOLVA_ELAB_DECLARED_PARAMETER::UNSIGNED},    {"bit", HOLVA_ELAB_DECLARED_PARAMETER::UNSIGNED},
+    {"reg", HOLVA_ELAB_DECLARED_PARAMETER::UNSIGNED},      {"real", HOLVA_ELAB_DECLARED_PARAMETER::FROM_VALUE},
+    {"realtime", HOLVA_ELAB_DECLARED_PARAMETER::FROM_VALUE}, {"string", HOLVA_ELAB_DECLARED_PARAMETER::FROM_VALUE},
+    {"wire", HOLVA_ELAB_DECLARED_PARAMETER::FROM_VALUE},   {"var", HOLVA_ELAB_DECLARED_PARAMETER::FROM_VALUE},
+};
 
-// The names a "parameter" declaration at at declares, in order.
-void declared_names(const HOLVA_ELAB_SOURCE_FILE& source, size_t at, size_t to, std::vector<std::string>* names)
+// The parameters a "parameter" declaration at at declares, in order.
+void declared_parameters(const HOLVA_ELAB_SOURCE_FILE& source, size_t at, size_t to,
+                         std::vector<HOLVA_ELAB_DECLARED_PARAMETER>* declared)
 {
+    using PARAMETER = HOLVA_ELAB_DECLARED_PARAMETER;
     size_t item = at + std::string("parameter").size();
+    PARAMETER::SIGNEDNESS_ENUM signedness = PARAMETER::FROM_VALUE;
+    bool explicitly = false;  // "signed" or "unsigned" written
     while (item < to) {
         item = source.skip_space(item);
         bool skipped = true;
         while (skipped && item < to) {
             skipped = false;
-            for (const char* word : PARAMETER_TYPE_WORDS)
-                if (source.word_at(item, word, false)) {
-                    item = source.skip_space(item + std::strlen(word));
+            for (const auto& word : PARAMETER_TYPE_WORDS)
+                if (source.word_at(item, word.first, false)) {
+                    item = source.skip_space(item + std::strlen(word.first));
+                    bool sign_word = word.second != PARAMETER::FROM_VALUE &&
+                                     (std::strcmp(word.first, "signed") == 0 || std::strcmp(word.first, "unsigned") == 0);
+                    if (sign_word || !explicitly)
+                        signedness = word.second;
+                    explicitly = explicitly || sign_word;
                     skipped = true;
                 }
             if (item < to && source.text()[item] == '[') {
                 item = source.skip_space(source.skip_item(item + 1, "]") + 1);
+                if (!explicitly && signedness == PARAMETER::FROM_VALUE)
+                    signedness = PARAMETER::UNSIGNED;  // a packed range alone
                 skipped = true;
             }
         }
@@ -404,7 +444,7 @@ void declared_names(const HOLVA_ELAB_SOURCE_FILE& source, size_t at, size_t to, 
             equal = source.skip_space(source.skip_item(equal + 1, "]") + 1);
         if (equal >= to || source.text()[equal] != '=')
             return;
-        names->push_back(name);
+        declared->push_back(PARAMETER{name, signedness});
         item = source.skip_item(equal + 1, ",;)");
         if (item >= to || source.text()[item] != ',')
             return;
@@ -482,9 +522,9 @@ const std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE>& HOLVA_ELAB_SOURCES::overrides(co
     return m_overrides.emplace(key, std::move(all)).first->second;
 }
 
-const std::vector<std::string>& HOLVA_ELAB_SOURCES::parameter_order(const HOLVA_ELAB_SOURCE& module)
+const std::vector<HOLVA_ELAB_DECLARED_PARAMETER>& HOLVA_ELAB_SOURCES::parameter_order(const HOLVA_ELAB_SOURCE& module)
 {
-    static const std::vector<std::string> none;
+    static const std::vector<HOLVA_ELAB_DECLARED_PARAMETER> none;
     const HOLVA_ELAB_SOURCE_FILE* source = file(module.file);
     if (source == nullptr)
         return none;
@@ -494,11 +534,11 @@ const std::vector<std::string>& HOLVA_ELAB_SOURCES::parameter_order(const HOLVA_
     auto cached = m_parameter_orders.find(key);
     if (cached != m_parameter_orders.end())
         return cached->second;
-    std::vector<std::string> names;
+    std::vector<HOLVA_ELAB_DECLARED_PARAMETER> declared;
     static const std::string keyword = "parameter";
     for (size_t at = source->text().find(keyword, start); at != std::string::npos && at < end;
          at = source->text().find(keyword, at + 1))
         if (source->word_at(at, keyword, false))
-            declared_names(*source, at, end, &names);
-    return m_parameter_orders.emplace(key, std::move(names)).first->second;
+            declared_parameters(*source, at, end, &declared);
+    return m_parameter_orders.emplace(key, std::move(declared)).first->second;
 }

@@ -50,6 +50,21 @@ struct HOLVA_ELAB_WRITTEN_OVERRIDE
     std::string name;
     int position = -1;
     HOLVA_ELAB_SOURCE where;
+    std::string value;  // the value's text as written, blanks and comments around it left out
+};
+
+// A parameter as its declaration reads: its name and, where the declaration
+// says, its signedness ("signed", "integer"; a range alone is unsigned).
+struct HOLVA_ELAB_DECLARED_PARAMETER
+{
+    enum SIGNEDNESS_ENUM
+    {
+        FROM_VALUE,  // untyped: the value's own
+        SIGNED,
+        UNSIGNED,
+    };
+    std::string name;
+    SIGNEDNESS_ENUM signedness = FROM_VALUE;
 };
 
 class HOLVA_ELAB_SOURCES
@@ -73,7 +88,7 @@ public:
 
     // The parameters (not the local ones) the module whose text spans
     // module declares, in declaration order; empty when unknown.
-    const std::vector<std::string>& parameter_order(const HOLVA_ELAB_SOURCE& module);
+    const std::vector<HOLVA_ELAB_DECLARED_PARAMETER>& parameter_order(const HOLVA_ELAB_SOURCE& module);
 
 private:
     HOLVA_ELAB_SOURCE_FILE* file(const std::string& name);
@@ -82,5 +97,5 @@ private:
     std::map<std::string, std::unique_ptr<HOLVA_ELAB_SOURCE_FILE>> m_files;  // null: unreadable
     std::map<std::string, std::unique_ptr<HOLVA_ELAB_ATTRIBUTE_SPAN>> m_spans;
     std::map<std::string, std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE>> m_overrides;
-    std::map<std::string, std::vector<std::string>> m_parameter_orders;
+    std::map<std::string, std::vector<HOLVA_ELAB_DECLARED_PARAMETER>> m_parameter_orders;
 };

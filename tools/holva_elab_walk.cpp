@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <set>
@@ -50,17 +51,24 @@ const char* const ILLEGAL_PARAMETER_PATTERN =
     "value/EHOLVA_ELAB_ILLEGAL_PARAMETER";
 constexpr int UNKNOWN_VALUE_ID = 272001;
 const char* const UNKNOWN_VALUE_PATTERN =
-    "Parameter \"%1!s!\" of module \"%2!s!\" has no value in the elaborated design: Yosys keeps no value for a real "
-    "parameter whose default is an expression -- its value is reported as unknown/WHOLVA_ELAB_UNKNOWN_VALUE";
+    "Parameter \"%1!s!\" of module \"%2!s!\" has no value in the elaborated design: Yosys keeps none for a real "
+    "parameter whose default is an expression, and its JSON writer none for any real -- it is reported without "
+    "one/WHOLVA_ELAB_UNKNOWN_VALUE";
 constexpr int UNELABORATED_ID = 272002;
 const char* const UNELABORATED_PATTERN =
     "The netlist \"%1!s!\" did not go through elaboration: overrides do not reach the defaults that depend on them or "
     "the levels below, and ports keep their declared widths -- write it after \"hierarchy -top %2!s!\", or give the "
     "Verilog sources/WHOLVA_ELAB_UNELABORATED_NETLIST";
 
-const int tool_message_ids[] = {ILLEGAL_PARAMETER_ID, UNKNOWN_VALUE_ID, UNELABORATED_ID};
-const MSG_POST_TYPE tool_message_types[] = {MSG_POST_TYPE_ERROR, MSG_POST_TYPE_WARNING, MSG_POST_TYPE_WARNING};
-const MSG_ID_REGISTRAR tool_messages(tool_message_ids, tool_message_types, 3);
+constexpr int ROUNDED_REAL_ID = 272003;
+const char* const ROUNDED_REAL_PATTERN =
+    "Parameter \"%1!s!\" of module \"%2!s!\" is set by an expression, whose real value Yosys keeps to six decimals "
+    "-- the value shown may be rounded/WHOLVA_ELAB_ROUNDED_REAL";
+
+const int tool_message_ids[] = {ILLEGAL_PARAMETER_ID, UNKNOWN_VALUE_ID, UNELABORATED_ID, ROUNDED_REAL_ID};
+const MSG_POST_TYPE tool_message_types[] = {MSG_POST_TYPE_ERROR, MSG_POST_TYPE_WARNING, MSG_POST_TYPE_WARNING,
+                                            MSG_POST_TYPE_WARNING};
+const MSG_ID_REGISTRAR tool_messages(tool_message_ids, tool_message_types, 4);
 
 MSG_POST* tool_message(int id, const char* pattern, std::vector<MSG_ARG> args, const HOLVA_ELAB_SOURCE& where)
 {
@@ -449,12 +457,19 @@ public:
     // host: the design data model answers a top's parameter untyped.
     void set_project_types(std::map<std::string, ACF_VARIABLE_TYPE_ENUM> types) { m_project_types = std::move(types); }
     void run(size_t top, HOLVA_ELAB_SUMMARY& summary);
-    // The module's parameters in declaration order (positions in its list).
-    const std::vector<size_t>& declaration_order(size_t module);
+    // A parameter the module declares, with the value it has.
+    struct DECLARED
+    {
+        std::string name;
+        const HOLVA_ELAB_VALUE* value;
+    };
+    // The module's parameters in declaration order.
+    const std::vector<DECLARED>& declaration_order(size_t module);
 
 private:
     void elaborate(std::deque<FRAME>& stack, FRAME& frame);
     std::vector<OVERRIDE> overrides_of(const FRAME& parent, const HOLVA_ELAB_CELL& cell, size_t module);
+    void exact_real(OVERRIDE& override, const HOLVA_ELAB_WRITTEN_OVERRIDE* written, const HOLVA_ELAB_MODULE& module);
     void resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame, const std::vector<OVERRIDE>& overrides);
     void post_illegal(HOLVA_ELAB_INFO_CORE& context, const HOLVA_ELAB_MODULE& module,
                       const HOLVA_ELAB_PARAMETER_RESULT& parameter, const HOLVA_ELAB_SOURCE& where);
@@ -472,33 +487,48 @@ private:
     HOLVA_ELAB_PORT_MODELS* m_models;
     HOLVA_ELAB_SOURCES m_sources;
     std::vector<std::vector<size_t>> m_children;
-    std::vector<std::vector<size_t>> m_orders;
+    std::vector<std::vector<DECLARED>> m_orders;
+    std::deque<HOLVA_ELAB_VALUE> m_signed_values;  // values whose signedness the source gave back
     std::vector<bool> m_ordered;
     std::set<std::pair<size_t, size_t>> m_unknown_reported;  // (module, parameter) warned about
+    std::set<std::tuple<std::string, int, int>> m_rounded_reported;  // overrides warned about
     std::map<std::string, ACF_VARIABLE_TYPE_ENUM> m_project_types;
 };
 
-const std::vector<size_t>& ELABORATION::declaration_order(size_t module)
+const std::vector<ELABORATION::DECLARED>& ELABORATION::declaration_order(size_t module)
 {
-    std::vector<size_t>& order = m_orders[module];
+    static const HOLVA_ELAB_VALUE no_value{HOLVA_ELAB_VALUE_UNKNOWN, "", false};
+    std::vector<DECLARED>& order = m_orders[module];
     if (m_ordered[module])
         return order;
     m_ordered[module] = true;
     const HOLVA_ELAB_MODULE& declared = m_netlist.modules[module];
     std::vector<bool> placed(declared.parameters.size(), false);
-    // A netlist from Yosys's own writer lists them by name: the source
-    // tells the order they were declared in.
+    // A netlist from Yosys's own writer lists them by name and leaves reals
+    // out: the source tells the order they were declared in, and which
+    // ones have no value here.
     if (!declared.parameters_ordered) {
-        for (const std::string& name : m_sources.parameter_order(declared.source))
+        for (const HOLVA_ELAB_DECLARED_PARAMETER& parameter : m_sources.parameter_order(declared.source)) {
+            const HOLVA_ELAB_VALUE* value = &no_value;
             for (size_t p = 0; p < declared.parameters.size(); ++p)
-                if (!placed[p] && declared.parameters[p].first == name) {
-                    order.push_back(p);
+                if (!placed[p] && declared.parameters[p].first == parameter.name) {
+                    value = &declared.parameters[p].second;
                     placed[p] = true;
                 }
+            // The writer drops signedness; a declaration that states it
+            // gives it back.
+            if (value->kind == HOLVA_ELAB_VALUE_BITS &&
+                parameter.signedness == HOLVA_ELAB_DECLARED_PARAMETER::SIGNED) {
+                m_signed_values.push_back(*value);
+                m_signed_values.back().is_signed = true;
+                value = &m_signed_values.back();
+            }
+            order.push_back(DECLARED{parameter.name, value});
+        }
     }
     for (size_t p = 0; p < declared.parameters.size(); ++p)
         if (!placed[p])
-            order.push_back(p);
+            order.push_back(DECLARED{declared.parameters[p].first, &declared.parameters[p].second});
     return order;
 }
 
@@ -559,7 +589,7 @@ void ELABORATION::elaborate(std::deque<FRAME>& stack, FRAME& frame)
 std::vector<OVERRIDE> ELABORATION::overrides_of(const FRAME& parent, const HOLVA_ELAB_CELL& cell, size_t module)
 {
     const HOLVA_ELAB_MODULE& child = m_netlist.modules[module];
-    const std::vector<size_t>& order = declaration_order(module);
+    const std::vector<DECLARED>& order = declaration_order(module);
     const auto& written = m_sources.overrides(cell.source, cell.name, child.display_name,
                                               m_netlist.modules[parent.module].source);
     // The names the statement sets: from our pass, from the cell's own
@@ -583,29 +613,52 @@ std::vector<OVERRIDE> ELABORATION::overrides_of(const FRAME& parent, const HOLVA
             position = std::atoi(name.c_str() + 1) - 1;
             if (position < 0 || static_cast<size_t>(position) >= order.size())
                 continue;
-            declared = child.parameters[order[static_cast<size_t>(position)]].first;
+            declared = order[static_cast<size_t>(position)].name;
         }
         OVERRIDE override;
         override.name = declared;
         override.value.kind = HOLVA_ELAB_VALUE_UNKNOWN;
-        for (const auto& parameter : child.parameters)
-            if (parameter.first == declared)
-                override.value = parameter.second;
+        for (const DECLARED& parameter : order)
+            if (parameter.name == declared)
+                override.value = *parameter.value;
         // A value the cell gives is the one the module cannot hold.
         for (const auto& parameter : cell.parameters)
             if (parameter.first == name)
                 override.value = parameter.second;
         override.where = cell.source;
+        const HOLVA_ELAB_WRITTEN_OVERRIDE* text = nullptr;
         for (const HOLVA_ELAB_WRITTEN_OVERRIDE& at : written)
             if ((!at.name.empty() && at.name == declared) || (at.name.empty() && at.position == position) ||
                 (at.name.empty() && position < 0 && static_cast<size_t>(at.position) < order.size() &&
-                 child.parameters[order[static_cast<size_t>(at.position)]].first == declared)) {
+                 order[static_cast<size_t>(at.position)].name == declared)) {
                 override.where = at.where;
+                text = &at;
                 break;
             }
+        if (override.value.kind == HOLVA_ELAB_VALUE_REAL ||
+            (override.value.kind == HOLVA_ELAB_VALUE_UNKNOWN && text != nullptr &&
+             holva_elab_parse_setting(text->value).kind == HOLVA_ELAB_VALUE_REAL))
+            exact_real(override, text, child);
         found.push_back(std::move(override));
     }
     return found;
+}
+
+// Yosys hands a real override to the module it derives as text with six
+// decimals (1e-9 becomes 0). A number written as the override is taken as
+// written; any other expression keeps Yosys's value, with a warning.
+void ELABORATION::exact_real(OVERRIDE& override, const HOLVA_ELAB_WRITTEN_OVERRIDE* written,
+                             const HOLVA_ELAB_MODULE& module)
+{
+    HOLVA_ELAB_VALUE literal = holva_elab_parse_setting(written != nullptr ? written->value : "");
+    std::string decimal;
+    if (literal.kind == HOLVA_ELAB_VALUE_REAL) {
+        override.value = literal;
+    } else if (literal.kind == HOLVA_ELAB_VALUE_BITS && holva_elab_bits_to_decimal(literal.text, true, &decimal)) {
+        override.value.text = holva_elab_real_text(std::strtod(decimal.c_str(), nullptr));
+    } else if (m_rounded_reported.emplace(override.where.file, override.where.line, override.where.column).second) {
+        post(tool_message(ROUNDED_REAL_ID, ROUNDED_REAL_PATTERN, {override.name, module.display_name}, override.where));
+    }
 }
 
 void ELABORATION::resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame,
@@ -613,14 +666,17 @@ void ELABORATION::resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame
 {
     const HOLVA_ELAB_MODULE& module = m_netlist.modules[frame.module];
     const bool is_top = frame.cell == nullptr;
-    for (size_t p : declaration_order(frame.module)) {
-        const std::string& name = module.parameters[p].first;
-        const HOLVA_ELAB_VALUE& declared = module.parameters[p].second;
+    const std::vector<DECLARED>& order = declaration_order(frame.module);
+    for (size_t p = 0; p < order.size(); ++p) {
+        const std::string& name = order[p].name;
+        const HOLVA_ELAB_VALUE& declared = *order[p].value;
         HOLVA_ELAB_PARAMETER_RESULT parameter;
         parameter.name = name;
         ACF_VARIABLE_TYPE_ENUM type = ACF_VARIABLE_PARAMETER_UNTYPED;
         const char* found = context.get_parameter_value(name.c_str(), -1, &type, nullptr);
-        HOLVA_ELAB_SOURCE where = is_top ? module.source : frame.cell->source;
+        // An illegal value is reported where it was set: at the override, or
+        // at the module's declaration for a default.
+        HOLVA_ELAB_SOURCE where = module.source;
         if (found != nullptr) {
             parameter.value = found;
             parameter.type = type;
@@ -630,6 +686,7 @@ void ELABORATION::resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame
                 if (type == ACF_VARIABLE_PARAMETER_UNTYPED && given != m_project_types.end())
                     parameter.type = given->second;
             } else {
+                where = frame.cell->source;
                 for (const OVERRIDE& override : overrides)
                     if (override.name == name)
                         where = override.where;
