@@ -486,7 +486,10 @@ protected:
             settings += " -set " + setting.first + "=" + setting.second;
         std::string out = m_dir + "/plugin.json";
         int status = 0;
-        std::string log = run("yosys -q -m " + std::string(HOLVA_PLUGIN_PATH) + " -p 'read_verilog -sv" +
+        // A sanitizer build's plugin needs the sanitizer runtimes in Yosys.
+        std::string preload = HOLVA_YOSYS_PRELOAD;
+        std::string environment = preload.empty() ? "" : "LD_PRELOAD='" + preload + "' ";
+        std::string log = run(environment + "yosys -q -m " + std::string(HOLVA_PLUGIN_PATH) + " -p 'read_verilog -sv" +
                                   files_of(design) + "; holva_elab -top " + design.top + settings +
                                   " -report json -o " + out + "' 2>&1",
                               &status);
@@ -567,7 +570,10 @@ TEST_F(ELAB_REFERENCE_TEST, EveryValueAndWidthIsYosyssOwn)
                                                    files_of(design)));
             EXPECT_EQ(joined(differences(reference, reported)), "") << "holva-elab --flow " << flow;
         }
-        EXPECT_EQ(joined(differences(reference, report_tree(plugin(design)))), "") << "the holva_elab pass";
+        if (std::string(HOLVA_PLUGIN_PATH).empty())
+            ADD_FAILURE() << "the Yosys plugin is not built (yosys-config missing)";
+        else
+            EXPECT_EQ(joined(differences(reference, report_tree(plugin(design)))), "") << "the holva_elab pass";
         // The netlist Yosys wrote after hierarchy, read as it is.
         if (design.settings.empty()) {
             TREE from_json = report_tree(holva_elab("--top " + design.top + " " + m_dir + "/reference.json"));

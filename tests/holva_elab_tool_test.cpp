@@ -42,10 +42,12 @@ protected:
         return path;
     }
 
-    RUN run(const std::string& arguments)
+    RUN run(const std::string& arguments) { return run_command(std::string(HOLVA_ELAB_PATH) + " " + arguments); }
+
+    RUN run_command(const std::string& line)
     {
         std::string err_path = m_dir + "/stderr.txt";
-        std::string command = std::string(HOLVA_ELAB_PATH) + " " + arguments + " 2>" + err_path;
+        std::string command = line + " 2>" + err_path;
         FILE* pipe = popen(command.c_str(), "r");
         RUN result{-1, "", ""};
         if (pipe == nullptr)
@@ -286,6 +288,72 @@ endmodule
             << result.out;
     }
     EXPECT_FALSE(contains(run("--quiet " + source).out, "design top")) << "the quiet report shows no hierarchy";
+}
+
+// The report without its timing, which differs from run to run.
+std::string without_seconds(std::string report)
+{
+    size_t seconds = report.rfind(", ");
+    size_t end = report.find('\n', seconds);
+    return seconds == std::string::npos ? report : report.erase(seconds, end - seconds);
+}
+
+// The pass as a front-end author uses it, in a Yosys script: its help, its
+// report in the log or in a file (the same as holva-elab's), the design left
+// elaborated for the commands that follow, and its errors.
+TEST_F(ELAB_TOOL_TEST, ThePassInAYosysScript)
+{
+    const std::string plugin = HOLVA_PLUGIN_PATH;
+    if (plugin.empty())
+        GTEST_SKIP() << "the Yosys plugin is not built (yosys-config missing)";
+    const std::string preload = HOLVA_YOSYS_PRELOAD;
+    const std::string yosys =
+        (preload.empty() ? "" : "LD_PRELOAD='" + preload + "' ") + "yosys -m " + plugin + " -p ";
+    std::string source = write("design.v", DESIGN);
+
+    RUN help = run_command(yosys + "'help holva_elab'");
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_TRUE(contains(help.out, "holva_elab [options]")) << help.out;
+    EXPECT_TRUE(contains(help.out, "-set NAME=VALUE")) << help.out;
+    EXPECT_TRUE(contains(help.out, "-write FILE")) << help.out;
+
+    // Errors in the design do not stop the script: the next command sees
+    // the elaborated design.
+    RUN logged = run_command(yosys + "'read_verilog -sv " + source + "; holva_elab -flow ddm; ls'");
+    EXPECT_EQ(logged.status, 0) << logged.err;
+    EXPECT_TRUE(contains(logged.out, "design top (ddm flow)")) << logged.out;
+    EXPECT_TRUE(contains(logged.out, "holva_elab: the design has errors")) << logged.out;
+    EXPECT_TRUE(contains(logged.out, "$paramod")) << "the derived modules stay: " << logged.out;
+
+    const std::string from_pass = m_dir + "/pass.txt";
+    RUN to_file = run_command(yosys + "'read_verilog -sv " + source + "; holva_elab -o " + from_pass + "'");
+    EXPECT_EQ(to_file.status, 0) << to_file.err;
+    std::ifstream in(from_pass);
+    std::string pass_report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(without_seconds(pass_report), without_seconds(run(source).out));
+
+    struct CASE
+    {
+        std::string script;
+        std::string error;
+    } cases[] = {
+        {"holva_elab -bogus", "ERROR: unknown option -bogus (see help holva_elab)"},
+        {"holva_elab -flow xdb", "ERROR: --flow takes hdb or ddm, not xdb"},
+        {"holva_elab -top nowhere", "ERROR: the design has no module \"nowhere\" to use as the top"},
+        {"holva_elab stray", "ERROR: unexpected argument stray"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.script);
+        RUN failed = run_command(yosys + "'read_verilog -sv " + source + "; " + c.script + "'");
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_TRUE(contains(failed.out + failed.err, c.error)) << failed.out << failed.err;
+    }
+    std::string two_tops = write("two.v", "module a (input x); wire y = x; endmodule\n"
+                                          "module b (input x); wire y = x; endmodule\n");
+    RUN ambiguous = run_command(yosys + "'read_verilog " + two_tops + "; holva_elab'");
+    EXPECT_EQ(ambiguous.status, 1);
+    EXPECT_TRUE(contains(ambiguous.out + ambiguous.err, "several modules could be the top (a, b); choose one with -top"))
+        << ambiguous.out;
 }
 
 TEST_F(ELAB_TOOL_TEST, TheExampleElaborates)

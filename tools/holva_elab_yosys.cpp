@@ -155,8 +155,20 @@ bool holva_elab_run_yosys(const std::vector<std::string>& sources, const HOLVA_E
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Yosys runs in this program's environment; a sanitizer build adds its
+    // runtimes, which its plugin needs.
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (std::strncmp(*entry, "LD_PRELOAD=", 11) != 0 || std::strlen(HOLVA_YOSYS_PRELOAD) == 0)
+            environment.emplace_back(*entry);
+    if (std::strlen(HOLVA_YOSYS_PRELOAD) != 0)
+        environment.push_back(std::string("LD_PRELOAD=") + HOLVA_YOSYS_PRELOAD);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(&entry[0]);
+    envp.push_back(nullptr);
     pid_t child = 0;
-    int spawned = posix_spawnp(&child, "yosys", &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawnp(&child, "yosys", &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         *error = spawned == ENOENT ? "yosys is not installed (on Debian: apt-get install yosys)"

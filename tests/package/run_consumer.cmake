@@ -27,3 +27,19 @@ if(INSTALLED_CALC)
     message(FATAL_ERROR "installed holva-calc failed (${rc}): ${out}${err}")
   endif()
 endif()
+
+# The installed holva-elab elaborates Verilog through the installed plugin.
+if(INSTALLED_PLUGIN)
+  file(GLOB installed_plugin ${prefix}/lib*/synth_holva/holva.so ${prefix}/lib/*/synth_holva/holva.so)
+  if(NOT installed_plugin)
+    message(FATAL_ERROR "the Yosys plugin is not installed under ${prefix}")
+  endif()
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH --unset=HOLVA_YOSYS_PLUGIN ${prefix}/bin/holva-elab
+            ${SOURCE_DIR}/examples/top.v ${SOURCE_DIR}/examples/counter.v ${SOURCE_DIR}/examples/fifo.v
+            ${SOURCE_DIR}/examples/traffic_fsm.v
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 1 OR NOT out MATCHES "port output count_q\\[15:0\\]")
+    message(FATAL_ERROR "installed holva-elab failed (${rc}): ${out}${err}")
+  endif()
+endif()
