@@ -3,9 +3,9 @@
 // values, legality, attributes, ports, boundary pins, exported assignments),
 // on both flows. The report is not printed. Peak memory is the process's.
 //
-// The designs have the shape netlists written by the synthesis suite have: a
-// top over clusters over leaf cells, with parameter overrides of several
-// widths, attributes on some cells, net names and connections.
+// The designs have the shape Yosys's write_json gives after "hierarchy": a
+// top over clusters over leaf cells, a derived module per parameter set,
+// attributes on some cells, net names and connections.
 #include "holva_elab_netlist.h"
 #include "holva_elab_walk.h"
 
@@ -46,22 +46,21 @@ std::string netname(const std::string& name, int first, int width)
     return text + "], \"attributes\": {\"src\": \"gen.v:3.10-3.20\"}}";
 }
 
-// A module with a clock, a reset, a 32-bit input and output, and cells.
-std::string module(const std::string& name, const std::string& parameters, const std::string& attribute,
+// A module with a clock, a reset, an input and output of width bits, and cells.
+std::string module(const std::string& name, const std::string& attributes, const std::string& parameters, int width,
                    const std::string& cells)
 {
     int bit = 2;
     std::string ports = port("clk", "input", 1, bit) + ", " + port("rst_n", "input", 1, bit) + ", " +
-                        port("din", "input", 32, bit) + ", " + port("dout", "output", 32, bit);
-    std::string nets = netname("clk", 2, 1) + ", " + netname("rst_n", 3, 1) + ", " + netname("din", 4, 32) + ", " +
-                       netname("dout", 36, 32);
-    return "\"" + name + "\": {\"attributes\": {\"src\": \"gen.v:1.1-9.10\"" + attribute +
+                        port("din", "input", width, bit) + ", " + port("dout", "output", width, bit);
+    std::string nets = netname("clk", 2, 1) + ", " + netname("rst_n", 3, 1) + ", " + netname("din", 4, width) + ", " +
+                       netname("dout", 4 + width, width);
+    return "\"" + name + "\": {\"attributes\": {\"src\": \"gen.v:1.1-9.10\"" + attributes +
            "}, \"parameter_default_values\": {" + parameters + "}, \"ports\": {" + ports + "}, \"cells\": {" + cells +
            "}, \"netnames\": {" + nets + "}}";
 }
 
-std::string cell(const std::string& name, const std::string& type, const std::string& parameters, bool attribute,
-                 int line)
+std::string cell(const std::string& name, const std::string& type, bool attribute, int line)
 {
     std::string connections = "\"clk\": [2], \"rst_n\": [3], \"din\": [";
     for (int i = 0; i < 32; ++i)
@@ -70,39 +69,48 @@ std::string cell(const std::string& name, const std::string& type, const std::st
     for (int i = 0; i < 32; ++i)
         connections += (i ? ", " : "") + std::to_string(36 + i);
     connections += "]";
-    return "\"" + name + "\": {\"hide_name\": 0, \"type\": \"" + type + "\", \"parameters\": {" + parameters +
-           "}, \"attributes\": {\"src\": \"gen.v:" + std::to_string(line) + ".5-" + std::to_string(line) + ".40\"" +
+    return "\"" + name + "\": {\"hide_name\": 0, \"type\": \"" + type + "\", \"parameters\": {}, \"attributes\": "
+           "{\"src\": \"gen.v:" + std::to_string(line) + ".5-" + std::to_string(line) + ".40\"" +
            (attribute ? ", \"zelmar_attribute\": \"-name MAX_FANOUT 8 -to dout\"" : "") +
            "}, \"port_directions\": {\"clk\": \"input\", \"rst_n\": \"input\", \"din\": \"input\", \"dout\": "
            "\"output\"}, \"connections\": {" +
            connections + "}}";
 }
 
-// top -> clusters cluster instances -> leaves leaf instances each.
+// A netlist as Yosys writes it after "hierarchy": top -> clusters cluster
+// instances -> leaves leaf instances each, every cluster and every leaf
+// position its own parameter set (its own derived module, as Yosys makes
+// one per set), so the netlist grows with the design like a real one.
 const std::string& design(int clusters, int leaves)
 {
     static std::map<std::pair<int, int>, std::string> made;
     std::string& text = made[{clusters, leaves}];
     if (!text.empty())
         return text;
-    const std::string leaf_parameters = "\"WIDTH\": \"" + bits(8, 32) + "\", \"DEPTH\": \"" + bits(16, 32) +
-                                        "\", \"INIT\": \"" + bits(0, 64) + "\", \"MODE\": \"fast\"";
-    std::string leaf_cells;
+    text = "{\"creator\": \"generated\", \"modules\": {";
+    const std::string leaf_attributes = ", \"hdlname\": \"\\\\leaf\", \"ZELMAR_ATTRIBUTE\": \"-name PRESERVE_REGISTER ON\"";
     for (int i = 0; i < leaves; ++i) {
-        std::string overrides = "\"WIDTH\": \"" + bits(static_cast<unsigned long>(8 + i % 24), 32) +
-                                "\", \"INIT\": \"" + bits(0xFFFFFFFF00000000ul + static_cast<unsigned long>(i), 64) +
-                                "\", \"MODE\": \"" + (i % 2 ? "fast" : "small") + "\"";
-        leaf_cells += (i ? ", " : "") + cell("leaf_" + std::to_string(i), "leaf", overrides, i % 4 == 0, 10 + i);
+        const int width = 8 + i % 24;
+        std::string parameters = "\"WIDTH\": \"" + bits(static_cast<unsigned long>(width), 32) + "\", \"DEPTH\": \"" +
+                                 bits(16, 32) + "\", \"INIT\": \"" +
+                                 bits(0xFFFFFFFF00000000ul + static_cast<unsigned long>(i), 64) + "\", \"MODE\": \"" +
+                                 (i % 2 ? "fast" : "small") + "\"";
+        text += module("$paramod$" + std::to_string(i) + "\\\\leaf", leaf_attributes, parameters, width, "") + ", ";
+    }
+    for (int c = 0; c < clusters; ++c) {
+        std::string leaf_cells;
+        for (int i = 0; i < leaves; ++i)
+            leaf_cells += (i ? ", " : "") + cell("leaf_" + std::to_string(i),
+                                                 "$paramod$" + std::to_string(i) + "\\\\leaf", i % 4 == 0, 10 + i);
+        text += module("$paramod\\\\cluster\\\\ID=" + std::to_string(c), ", \"hdlname\": \"\\\\cluster\"",
+                       "\"ID\": \"" + bits(static_cast<unsigned long>(c), 16) + "\"", 32, leaf_cells) +
+                ", ";
     }
     std::string cluster_cells;
-    for (int i = 0; i < clusters; ++i)
-        cluster_cells += (i ? ", " : "") + cell("cluster_" + std::to_string(i), "cluster",
-                                                "\"ID\": \"" + bits(static_cast<unsigned long>(i), 16) + "\"",
-                                                i % 10 == 0, 5);
-    text = "{\"creator\": \"generated\", \"modules\": {" +
-           module("leaf", leaf_parameters, ", \"ZELMAR_ATTRIBUTE\": \"-name PRESERVE_REGISTER ON\"", "") + ", " +
-           module("cluster", "\"ID\": \"" + bits(0, 16) + "\"", "", leaf_cells) + ", " +
-           module("top", "", "", cluster_cells) + "}}";
+    for (int c = 0; c < clusters; ++c)
+        cluster_cells += (c ? ", " : "") + cell("cluster_" + std::to_string(c),
+                                                "$paramod\\\\cluster\\\\ID=" + std::to_string(c), false, 3 + c);
+    text += module("top", ", \"top\": \"00000000000000000000000000000001\"", "", 32, cluster_cells) + "}}";
     return text;
 }
 

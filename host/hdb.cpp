@@ -401,6 +401,7 @@ HDB_NAMESPACE::~HDB_NAMESPACE()
 {
     m_instances.clear();
     m_entities.clear();
+    m_components_by_name.clear();
     m_components.clear();
     m_files.clear();
 }
@@ -510,14 +511,18 @@ HDB_SOURCE_COMPONENT* HDB_NAMESPACE::create_component(const std::string& name, c
             return found;
     m_components.push_back(std::make_unique<HDB_SOURCE_COMPONENT>(name, library, this));
     m_component_col.add(m_components.back().get());
+    m_components_by_name[name].push_back(m_components.back().get());
     return m_components.back().get();
 }
 
 HDB_SOURCE_COMPONENT* HDB_NAMESPACE::get_component(const std::string& name, const std::string& library) const
 {
-    for (const auto& component : m_components)
-        if (component->get_name() == name && (library.empty() || component->get_library() == library))
-            return component.get();
+    auto named = m_components_by_name.find(name);
+    if (named == m_components_by_name.end())
+        return nullptr;
+    for (HDB_SOURCE_COMPONENT* component : named->second)
+        if (library.empty() || component->get_library() == library)
+            return component;
     return nullptr;
 }
 

@@ -22,6 +22,7 @@
 #include "kernel/yosys.h"
 #include "frontends/ast/ast.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -352,18 +353,25 @@ struct HolvaElabPass : public Pass
         design->monitors.insert(&notes);
         for (RTLIL::Module* module : design->modules())
             notes.note_cells(module);
+        auto started = std::chrono::steady_clock::now();
         apply_settings(design, top, arguments.options);
         Pass::call(design, std::vector<std::string>{"hierarchy", "-check", "-top", top});
         design->monitors.erase(&notes);
+        auto elaborated = std::chrono::steady_clock::now();
 
         HOLVA_ELAB_NETLIST netlist = netlist_of(design, notes, top);
         if (!arguments.write_netlist.empty()) {
             if (!write_text(arguments.write_netlist, holva_elab_write_netlist(netlist)))
                 log_cmd_error("%s: cannot be written\n", arguments.write_netlist.c_str());
-            return;
+        } else {
+            arguments.options.netlist_name = "the design";
+            run(netlist, arguments);
         }
-        arguments.options.netlist_name = "the design";
-        run(netlist, arguments);
+        // What the pass adds to Yosys's own elaboration.
+        auto done = std::chrono::steady_clock::now();
+        log("holva_elab: %.3f s elaborating (hierarchy), %.3f s after it\n",
+            std::chrono::duration<double>(elaborated - started).count(),
+            std::chrono::duration<double>(done - elaborated).count());
     }
 
     // The walk, its report to -o FILE or to the log.

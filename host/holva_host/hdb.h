@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 // Elaborators belong to the front-end framework; the database only records
@@ -597,6 +598,9 @@ private:
     std::vector<std::unique_ptr<HDB_ENTITY>> m_entities;
     std::vector<HDB_ENTITY*> m_entity_order;
     std::vector<std::unique_ptr<HDB_SOURCE_COMPONENT>> m_components;
+    // Components of each name in the order they were made: a lookup costs
+    // the same with a hundred thousand of them.
+    std::unordered_map<std::string, std::vector<HDB_SOURCE_COMPONENT*>> m_components_by_name;
     HDB_SOURCE_COMPONENT_COL m_component_col;
     std::vector<std::unique_ptr<HDB_INSTANCE_NAME>> m_instances;
     std::vector<std::unique_ptr<HDB_CHIP>> m_chips;
