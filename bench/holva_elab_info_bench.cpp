@@ -65,7 +65,7 @@ struct HDB_DESIGN
         HDB_INSTANCE_NAME* top = ns.create_instance(nullptr, "top", ns.create_component("top"));
         HDB_SOURCE_COMPONENT* leaf = ns.create_component("leaf");
         for (int i = 0; i < INSTANCES; ++i) {
-            HDB_INSTANCE_NAME* at = ns.create_instance(top, "top|u" + std::to_string(i), leaf);
+            HDB_INSTANCE_NAME* at = ns.create_instance(top, "u" + std::to_string(i), leaf);
             for (int p = 0; p < PARAMETERS; ++p)
                 at->add_parameter(parameter_names[p], std::to_string(i * PARAMETERS + p),
                                   ACF_VARIABLE_PARAMETER_SIGNED_DECIMAL);

@@ -26,6 +26,17 @@ HDB_ASSIGNMENT::HDB_ASSIGNMENT(const HDB_CREATE_ASGN_INFO& info)
     : m_section(info.m_section), m_variable(info.m_variable), m_value(info.m_value), m_source(info.m_source),
       m_target(info.m_target), m_origin(info.m_origin)
 {
+    // Aimed at its own source: the path is the instance's to render.
+    if (m_source != nullptr && !m_target.empty() && m_target == m_source->get_short_hpath()) {
+        m_target_is_source = true;
+        m_target.clear();
+        m_target.shrink_to_fit();
+    }
+}
+
+std::string HDB_ASSIGNMENT::get_target_str() const
+{
+    return m_target_is_source ? m_source->get_short_hpath() : m_target;
 }
 
 std::string HDB_ASSIGNMENT::get_value_str(HDB_NAMESPACE*) const
@@ -324,10 +335,8 @@ HDB_PARAMETER* HDB_PARAMETER::get_option(const HDB_INSTANCE_NAME* iname, const c
         return nullptr;
     bool case_sensitive = selector == 1;
     for (const HDB_INSTANCE_NAME* level = iname; level != nullptr; level = level->get_parent()) {
-        const auto& parameters = level->get_parameters();
-        for (auto it = parameters.rbegin(); it != parameters.rend(); ++it)
-            if (names_equal((*it)->get_name(), name, case_sensitive))
-                return it->get();
+        if (HDB_PARAMETER* found = level->find_parameter(name, case_sensitive))
+            return found;
         if (selector != 6)
             break;
     }
@@ -343,16 +352,30 @@ std::pair<std::string, ACF_VARIABLE_TYPE_ENUM> HDB_PARAMETER::get_parsed_value_a
     return {value, ACF_VARIABLE_PARAMETER_UNTYPED};
 }
 
-HDB_INSTANCE_NAME::HDB_INSTANCE_NAME(HDB_NAMESPACE* ns, HDB_INSTANCE_NAME* parent, const std::string& short_path,
+HDB_INSTANCE_NAME::HDB_INSTANCE_NAME(HDB_NAMESPACE* ns, HDB_INSTANCE_NAME* parent, const std::string& name,
                                      HDB_SOURCE_COMPONENT* component)
-    : HDB_SECTION(ACF_SECTION_GLOBAL, short_path, parent ? static_cast<HDB_SECTION*>(parent) : ns),
-      m_namespace(ns), m_parent_instance(parent), m_short_path(short_path), m_component(component)
+    : HDB_SECTION(ACF_SECTION_GLOBAL, name, parent ? static_cast<HDB_SECTION*>(parent) : ns),
+      m_namespace(ns), m_parent_instance(parent), m_component(component)
 {
 }
 
 void HDB_INSTANCE_NAME::get_short_hpath(std::string& out, int format) const
 {
-    out = m_short_path;
+    // From the top down, without recursion: hierarchies can be deep.
+    std::vector<const HDB_INSTANCE_NAME*> chain;
+    size_t length = 0;
+    for (const HDB_INSTANCE_NAME* level = this; level != nullptr; level = level->m_parent_instance) {
+        chain.push_back(level);
+        length += level->get_section_name().size() + 1;
+    }
+    const char separator = format == HPATH_FORMAT_SLASHES ? '/' : '|';
+    out.clear();
+    out.reserve(length);
+    for (auto level = chain.rbegin(); level != chain.rend(); ++level) {
+        if (!out.empty())
+            out += separator;
+        out += (*level)->get_section_name();
+    }
     if (format == HPATH_FORMAT_SLASHES)
         std::replace(out.begin(), out.end(), '|', '/');
 }
@@ -364,6 +387,13 @@ std::string HDB_INSTANCE_NAME::get_short_hpath(int format) const
     return out;
 }
 
+HDB_PARAMETER* HDB_INSTANCE_NAME::find_parameter(const std::string& name, bool case_sensitive) const
+{
+    const auto& index = case_sensitive ? m_by_name : m_by_folded_name;
+    auto found = index.find(case_sensitive ? name : str_fold_case(name));
+    return found == index.end() ? nullptr : found->second;
+}
+
 HDB_PARAMETER* HDB_INSTANCE_NAME::add_parameter(const std::string& name, const std::string& value,
                                                 ACF_VARIABLE_TYPE_ENUM type, const std::string& origin)
 {
@@ -372,10 +402,12 @@ HDB_PARAMETER* HDB_INSTANCE_NAME::add_parameter(const std::string& name, const s
     info.m_variable = type;
     info.m_value = value;
     info.m_source = this;
-    info.m_target = m_short_path;
+    info.m_target = get_short_hpath();
     info.m_origin = origin;
     HDB_ASSIGNMENT* assignment = get_asgn_container()->create_assignment(info);
     m_parameters.push_back(std::make_unique<HDB_PARAMETER>(name, assignment));
+    m_by_name[name] = m_parameters.back().get();
+    m_by_folded_name[str_fold_case(name)] = m_parameters.back().get();
     return m_parameters.back().get();
 }
 
@@ -526,10 +558,10 @@ HDB_SOURCE_COMPONENT* HDB_NAMESPACE::get_component(const std::string& name, cons
     return nullptr;
 }
 
-HDB_INSTANCE_NAME* HDB_NAMESPACE::create_instance(HDB_INSTANCE_NAME* parent, const std::string& short_path,
+HDB_INSTANCE_NAME* HDB_NAMESPACE::create_instance(HDB_INSTANCE_NAME* parent, const std::string& name,
                                                   HDB_SOURCE_COMPONENT* component)
 {
-    m_instances.push_back(std::make_unique<HDB_INSTANCE_NAME>(this, parent, short_path, component));
+    m_instances.push_back(std::make_unique<HDB_INSTANCE_NAME>(this, parent, name, component));
     return m_instances.back().get();
 }
 

@@ -412,7 +412,7 @@ TEST_F(DdmAssignmentTest, NewAssignmentOnAnHdbInstanceGoesOnWithoutItsOption)
 {
     HDB_SOURCE_COMPONENT* root_component = m_ns.create_component("top");
     HDB_INSTANCE_NAME* root = m_ns.create_instance(nullptr, "top", root_component);
-    HDB_INSTANCE_NAME* u1 = m_ns.create_instance(root, "top|u1", nullptr);
+    HDB_INSTANCE_NAME* u1 = m_ns.create_instance(root, "u1", nullptr);
     msg_set_debug_level("HOLVA", 3);
 
     HOLVA_DDM_WRAPPER::create_new_assignment(CDB_SNAW::TARGET(u1), ACF_SECTION_ENTITY, ACF_VARIABLE_MAX_FANOUT, "12",

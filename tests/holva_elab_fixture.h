@@ -40,9 +40,12 @@ protected:
             m_ns.create_instance(nullptr, "top", m_ns.create_component("top"));
         return m_ns.get_root();
     }
+    // An instance below parent (the root when none); a path names it by its
+    // last level.
     HDB_INSTANCE_NAME* instance(const std::string& short_path, HDB_INSTANCE_NAME* parent = nullptr)
     {
-        return m_ns.create_instance(parent ? parent : root(), short_path, m_ns.create_component(short_path));
+        std::string name = short_path.substr(short_path.rfind('|') == std::string::npos ? 0 : short_path.rfind('|') + 1);
+        return m_ns.create_instance(parent ? parent : root(), name, m_ns.create_component(short_path));
     }
 
     // A gate component with actual parameters (name, value, type).

@@ -99,12 +99,11 @@ public:
         info.m_origin = origin_of_setting(number);
         m_ns.add_option(variable, value, m_ns.get_asgn_container()->create_assignment(info));
     }
-    HOLVA_ELAB_HOST_INSTANCE add_instance(const HOLVA_ELAB_HOST_INSTANCE* parent, const std::string& path,
-                                          const std::string&, size_t module,
-                                          const std::vector<HOLVA_ELAB_HOST_OVERRIDE>& overrides) override
+    HOLVA_ELAB_HOST_INSTANCE add_instance(const HOLVA_ELAB_HOST_INSTANCE* parent, const std::string& name,
+                                          size_t module, const std::vector<HOLVA_ELAB_HOST_OVERRIDE>& overrides) override
     {
         HOLVA_ELAB_HOST_INSTANCE made;
-        made.iname = m_ns.create_instance(parent ? parent->iname : nullptr, path, m_components[module]);
+        made.iname = m_ns.create_instance(parent ? parent->iname : nullptr, name, m_components[module]);
         // The top's parameters are the project's; an instance's are those
         // its statement sets, on its gate component and in the database.
         if (parent == nullptr) {
@@ -189,9 +188,8 @@ public:
         stmt->add_string_arg("value", value);
         apply(stmt);
     }
-    HOLVA_ELAB_HOST_INSTANCE add_instance(const HOLVA_ELAB_HOST_INSTANCE* parent, const std::string&,
-                                          const std::string& cell_name, size_t module,
-                                          const std::vector<HOLVA_ELAB_HOST_OVERRIDE>& overrides) override
+    HOLVA_ELAB_HOST_INSTANCE add_instance(const HOLVA_ELAB_HOST_INSTANCE* parent, const std::string& name,
+                                          size_t module, const std::vector<HOLVA_ELAB_HOST_OVERRIDE>& overrides) override
     {
         // Each elaborated instance has a module of its own, carrying the
         // parameters its statement sets.
@@ -202,7 +200,7 @@ public:
             return made;
         for (const HOLVA_ELAB_HOST_OVERRIDE& override : overrides)
             made.module->add_parameter(override.name, override.value.text, override.value.type);
-        made.ddm_instance = m_db->create_instance(cell_name, parent->module, made.module);
+        made.ddm_instance = m_db->create_instance(name, parent->module, made.module);
         return made;
     }
     void initialize(HOLVA_ELAB_INFO_CORE& context, const HOLVA_ELAB_HOST_INSTANCE& instance, size_t module,

@@ -66,9 +66,10 @@ public:
     // from 1, and the parameter's origin reads "--set:<number>".
     virtual void add_project_parameter(const std::string& name, const HOLVA_ELAB_TYPED_TEXT& value, int number) = 0;
     virtual void add_global_assignment(ACF_VARIABLE_TYPE_ENUM variable, const std::string& value, int number) = 0;
-    // The top (parent null) or the instance of a cell below parent.
-    virtual HOLVA_ELAB_HOST_INSTANCE add_instance(const HOLVA_ELAB_HOST_INSTANCE* parent, const std::string& path,
-                                                  const std::string& cell_name, size_t module,
+    // The top (parent null) or the instance of a cell below parent; name is
+    // the top module's or the cell's.
+    virtual HOLVA_ELAB_HOST_INSTANCE add_instance(const HOLVA_ELAB_HOST_INSTANCE* parent, const std::string& name,
+                                                  size_t module,
                                                   const std::vector<HOLVA_ELAB_HOST_OVERRIDE>& overrides) = 0;
     virtual void initialize(HOLVA_ELAB_INFO_CORE& context, const HOLVA_ELAB_HOST_INSTANCE& instance, size_t module,
                             bool is_top) = 0;

@@ -574,8 +574,8 @@ void ELABORATION::elaborate(std::deque<FRAME>& stack, FRAME& frame)
             if (override.value.kind != HOLVA_ELAB_VALUE_UNKNOWN)
                 host_overrides.push_back(HOLVA_ELAB_HOST_OVERRIDE{override.name, holva_elab_typed_text(override.value)});
     }
-    frame.host = m_design.add_instance(is_top ? nullptr : &stack[frame.parent].host, frame.path, out.name,
-                                       frame.module, host_overrides);
+    frame.host = m_design.add_instance(is_top ? nullptr : &stack[frame.parent].host, out.name, frame.module,
+                                       host_overrides);
     HOLVA_ELAB_INFO_CORE context;
     m_design.clear_default_values();
     m_design.initialize(context, frame.host, frame.module, is_top);

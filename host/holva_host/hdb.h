@@ -86,7 +86,9 @@ public:
     // has one view, so it may be null.
     std::string get_value_str(HDB_NAMESPACE* ns) const;
     void set_value_str(const std::string& value) { m_value = value; }
-    const std::string& get_target_str() const { return m_target; }
+    // The target's text; an assignment aimed at its own source instance
+    // keeps no copy of that instance's path but renders it when asked.
+    std::string get_target_str() const;
     std::string get_source_str() const;
     // "file:line" where it was written, or "<generated>" for one made by code.
     std::string get_origin_str() const;
@@ -118,6 +120,7 @@ private:
     std::string m_value;
     HDB_INSTANCE_NAME* m_source;
     std::string m_target;
+    bool m_target_is_source = false;
     std::string m_origin;
     HDB_GEN_ENUM_FLAG<unsigned, std::uint32_t> m_flags;
 };
@@ -450,10 +453,14 @@ private:
 
 // One instance of the hierarchy: its settings section, its short path, the
 // component it instantiates and the namespace it lives in.
+// An instance of the hierarchy. It keeps its own name and its parent: the
+// short path ("top|u1|u2") is rendered when asked, so a deep hierarchy costs
+// memory in proportion to its instances, not to the sum of their paths.
 class HDB_INSTANCE_NAME : public HDB_SECTION
 {
 public:
-    HDB_INSTANCE_NAME(HDB_NAMESPACE* ns, HDB_INSTANCE_NAME* parent, const std::string& short_path,
+    // name: the instance's name within parent (the top's name for a root).
+    HDB_INSTANCE_NAME(HDB_NAMESPACE* ns, HDB_INSTANCE_NAME* parent, const std::string& name,
                       HDB_SOURCE_COMPONENT* component);
 
     enum HPATH_FORMAT_ENUM : int
@@ -473,13 +480,18 @@ public:
     HDB_PARAMETER* add_parameter(const std::string& name, const std::string& value, ACF_VARIABLE_TYPE_ENUM type,
                                  const std::string& origin = std::string());
     const std::vector<std::unique_ptr<HDB_PARAMETER>>& get_parameters() const { return m_parameters; }
+    // The last parameter added of that name (byte for byte, or in any
+    // letter case); null when there is none.
+    HDB_PARAMETER* find_parameter(const std::string& name, bool case_sensitive) const;
 
 private:
     HDB_NAMESPACE* m_namespace;
     HDB_INSTANCE_NAME* m_parent_instance;
-    std::string m_short_path;
     HDB_SOURCE_COMPONENT* m_component;
     std::vector<std::unique_ptr<HDB_PARAMETER>> m_parameters;
+    // Lookups by name and by folded name: as fast with 80,000 parameters as with 8.
+    std::unordered_map<std::string, HDB_PARAMETER*> m_by_name;
+    std::unordered_map<std::string, HDB_PARAMETER*> m_by_folded_name;
 };
 
 // The relevant parameters of a component, collected while it is elaborated.
@@ -583,7 +595,8 @@ public:
     HDB_SOURCE_COMPONENT_COL* get_source_components() { return &m_component_col; }
 
     // Instances. The first one created is the root of the hierarchy.
-    HDB_INSTANCE_NAME* create_instance(HDB_INSTANCE_NAME* parent, const std::string& short_path,
+    // name: the instance's name within parent (the top's for a root).
+    HDB_INSTANCE_NAME* create_instance(HDB_INSTANCE_NAME* parent, const std::string& name,
                                        HDB_SOURCE_COMPONENT* component);
     HDB_INSTANCE_NAME* get_root() const { return m_instances.empty() ? nullptr : m_instances.front().get(); }
     HDB_INSTANCE_NAME* find_instance(const std::string& short_path) const;

@@ -14,6 +14,15 @@ inline char str_ascii_tolower(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// The text with A-Z folded to a-z: the key of lookups in any letter case.
+inline std::string str_fold_case(std::string_view text)
+{
+    std::string folded(text);
+    for (char& c : folded)
+        c = str_ascii_tolower(c);
+    return folded;
+}
+
 // ASCII case-insensitive comparison: A-Z fold to a-z, bytes compare as
 // unsigned values. Negative, zero or positive like strcmp.
 int str_case_compare(const char* a, const char* b);
