@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     msg_set_echo(false);
-    static std::FILE* nowhere = std::fopen("/dev/null", "w");
+    static HOLVA_ELAB_WRITER nowhere(std::fopen("/dev/null", "w"));
     std::string text(reinterpret_cast<const char*>(data), size);
     HOLVA_ELAB_NETLIST netlist;
     std::string error;
@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     options.ddm_flow = size % 2 == 1;
     // Both reports, and what a pass would write of the netlist read back.
     auto report = size % 3 == 0 ? holva_elab_json_report(nowhere) : holva_elab_text_report(nowhere, false);
-    HOLVA_ELAB_PORT_MODELS models;
-    holva_elaborate(netlist, options, *report, &models, &error);
+    holva_elaborate(netlist, options, *report, nullptr, &error);
     HOLVA_ELAB_NETLIST again;
     if (!holva_elab_read_netlist(holva_elab_write_netlist(netlist), "again.json", &again, &error))
         __builtin_trap();  // what the writer writes, the reader reads

@@ -517,8 +517,8 @@ std::vector<DESIGN> designs()
 {
     std::string examples = HOLVA_EXAMPLES_DIR;
     return {
-        {{reference_file("levels.v")}, "levels_top", {}},
-        {{reference_file("levels.v")}, "levels_top", {{"TOP_W", "7"}}},
+        {{reference_file("levels.sv")}, "levels_top", {}},
+        {{reference_file("levels.sv")}, "levels_top", {{"TOP_W", "7"}}},
         {{reference_file("kinds.v")}, "kinds_top", {}},
         {{reference_file("generate.v")}, "gen_top", {}},
         {{reference_file("generate.v")}, "gen_top", {{"COUNT", "5"}}},

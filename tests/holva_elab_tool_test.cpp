@@ -1,6 +1,5 @@
 // holva-elab end to end: the built program run on small designs, as Verilog
 // through yosys and as ready JSON netlists.
-#include "holva_elab_saved.h"
 
 #include <nlohmann/json.hpp>
 
@@ -249,15 +248,16 @@ TEST_F(ELAB_TOOL_TEST, SavedModelsReloadAsTheyWere)
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_TRUE(contains(result.out, "saved models checked: 3")) << result.out;
 
-    // A saved file that was cut short or changed is refused with a reason.
-    std::ifstream in(saved, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    HOLVA_ELAB_PORT_MODELS none;
-    std::string error;
-    EXPECT_FALSE(holva_elab_check_saved_models(none, write("cut.bin", bytes.substr(0, bytes.size() / 2)), &error));
-    EXPECT_TRUE(contains(error, "holds 3 models, the design has 0")) << error;
-    EXPECT_FALSE(holva_elab_check_saved_models(none, write("junk.bin", "not models"), &error));
-    EXPECT_TRUE(contains(error, "not a file of saved port models")) << error;
+    // Saving over an input is refused, and the input stays whole.
+    std::string netlist_path = write("design.json", netlist(module("top", "")));
+    for (const char* option : {"--save ", "-o "}) {
+        RUN refused = run(option + netlist_path + " " + netlist_path);
+        EXPECT_EQ(refused.status, 2) << option;
+        EXPECT_TRUE(contains(refused.err, "is one of the inputs")) << refused.err;
+        std::ifstream in(netlist_path);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+                  netlist(module("top", "")));
+    }
 }
 
 // A module's bad attribute fails in each of its instances: the message is

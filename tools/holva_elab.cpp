@@ -8,12 +8,14 @@
 // errors its author must mend (an illegal parameter value, a bad attribute),
 // 2 when the input cannot be elaborated at all (one line on standard error
 // says why).
+#include "holva_elab_files.h"
 #include "holva_elab_netlist.h"
 #include "holva_elab_options.h"
 #include "holva_elab_run.h"
 #include "holva_elab_yosys.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,23 +27,50 @@ int bad_input(const std::string& text)
     return HOLVA_ELAB_BAD_INPUT;
 }
 
-// The netlist's text, and the name to show for it in messages.
-bool read_input(const HOLVA_ELAB_ARGUMENTS& arguments, std::string* text, std::string* name, std::string* error)
+// The sources' names as the user gave them, where Yosys read them through
+// links.
+void rename_sources(HOLVA_ELAB_NETLIST& netlist, const std::vector<std::pair<std::string, std::string>>& renamed)
+{
+    if (renamed.empty())
+        return;
+    auto rename = [&renamed](HOLVA_ELAB_SOURCE& source) {
+        for (const auto& name : renamed)
+            if (source.file == name.first)
+                source.file = name.second;
+    };
+    for (HOLVA_ELAB_MODULE& module : netlist.modules) {
+        rename(module.source);
+        for (HOLVA_ELAB_CELL& cell : module.cells)
+            rename(cell.source);
+    }
+}
+
+// The netlist: read from a JSON file, or elaborated by Yosys from sources.
+bool read_netlist(const HOLVA_ELAB_ARGUMENTS& arguments, HOLVA_ELAB_NETLIST* netlist, std::string* name,
+                  std::string* error)
 {
     const std::vector<std::string>& inputs = arguments.inputs;
     bool all_verilog = true;
     for (const std::string& input : inputs)
         all_verilog = all_verilog && holva_elab_is_verilog_source(input);
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> renamed;
     if (all_verilog) {
         *name = inputs.size() == 1 ? inputs.front() : "the sources";
-        return holva_elab_run_yosys(inputs, arguments.options, text, error);
-    }
-    if (inputs.size() != 1) {
+        if (!holva_elab_run_yosys(arguments, &text, &renamed, error))
+            return false;
+    } else if (inputs.size() != 1) {
         *error = "give one JSON netlist, or Verilog sources (.v, .sv) only";
         return false;
+    } else {
+        *name = inputs.front() == "-" ? "standard input" : inputs.front();
+        if (!holva_elab_read_file(inputs.front(), arguments.max_input, &text, error))
+            return false;
     }
-    *name = inputs.front();
-    return holva_elab_read_file(inputs.front(), text, error);
+    if (!holva_elab_read_netlist(text, *name, netlist, error))
+        return false;
+    rename_sources(*netlist, renamed);
+    return true;
 }
 
 }  // namespace
@@ -56,22 +85,30 @@ int main(int argc, char** argv)
         std::fputs(holva_elab_usage(false).c_str(), stdout);
         return 0;
     }
-    std::string text, name;
-    if (!read_input(arguments, &text, &name, &error))
-        return bad_input(error);
+    // What holva-elab writes never replaces what it reads.
+    for (const std::string& input : arguments.inputs)
+        for (const std::string* written : {&arguments.save, &arguments.output})
+            if (!written->empty() && holva_elab_same_file(*written, input))
+                return bad_input(*written + ": is one of the inputs; choose another file to write");
+    std::string name;
     HOLVA_ELAB_NETLIST netlist;
-    if (!holva_elab_read_netlist(text, name, &netlist, &error))
+    if (!read_netlist(arguments, &netlist, &name, &error))
         return bad_input(error);
-    text.clear();
-    text.shrink_to_fit();
     arguments.options.netlist_name = name;
-    std::FILE* out = stdout;
-    if (!arguments.output.empty() && (out = std::fopen(arguments.output.c_str(), "w")) == nullptr)
-        return bad_input(arguments.output + ": cannot be written");
+    // The report goes to standard output, or to -o FILE, which replaces the
+    // old file only once complete; a report that could not be written is a
+    // failure, whatever the design.
+    HOLVA_ELAB_ATOMIC_FILE file;
+    HOLVA_ELAB_WRITER standard_output(stdout);
+    if (!arguments.output.empty() && !file.open(arguments.output, &error))
+        return bad_input(error);
+    HOLVA_ELAB_WRITER& out = arguments.output.empty() ? standard_output : file.output();
     HOLVA_ELAB_STATUS_ENUM status = holva_elab_run(netlist, arguments, out, &error);
-    if (out != stdout)
-        std::fclose(out);
     if (status == HOLVA_ELAB_BAD_INPUT)
         return bad_input(error);
+    if (!arguments.output.empty() && !file.commit(&error))
+        return bad_input(error);
+    if (arguments.output.empty() && !standard_output.flush())
+        return bad_input(std::string("standard output: ") + std::strerror(standard_output.error()));
     return status;
 }

@@ -615,18 +615,3 @@ bool holva_elab_read_netlist(const std::string& text, const std::string& file, H
     }
     return true;
 }
-
-bool holva_elab_read_file(const std::string& path, std::string* text, std::string* error)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        *error = path + ": cannot be read";
-        return false;
-    }
-    return true;
-}

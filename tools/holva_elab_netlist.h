@@ -119,11 +119,6 @@ struct HOLVA_ELAB_NETLIST
     bool add(HOLVA_ELAB_MODULE module);
 };
 
-// The whole file at path into *text. False with *error set when it cannot
-// be opened ("path: " and the system's reason) or read ("path: cannot be
-// read").
-bool holva_elab_read_file(const std::string& path, std::string* text, std::string* error);
-
 // Reads a netlist from its text; file names the input in error messages.
 // False with *error set when the text is no netlist of the expected shape.
 bool holva_elab_read_netlist(const std::string& text, const std::string& file, HOLVA_ELAB_NETLIST* netlist,

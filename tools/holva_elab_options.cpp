@@ -2,6 +2,9 @@
 
 #include "holva_elab_netlist.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 namespace {
 
 enum WHERE_ENUM
@@ -33,11 +36,34 @@ bool one_of(const std::string& option, const std::string& value, std::initialize
     return false;
 }
 
+// A value that must not be empty.
+bool given(const char* option, const std::string& value, std::string* error)
+{
+    if (!value.empty())
+        return true;
+    *error = std::string("--") + option + " needs a value that is not empty";
+    return false;
+}
+
+// A count of at least 1 that fits a long.
+bool count(const char* option, const std::string& value, long* out, std::string* error)
+{
+    char* end = nullptr;
+    errno = 0;
+    long long number = value.empty() || value[0] == '-' ? 0 : std::strtoll(value.c_str(), &end, 10);
+    if (number < 1 || errno != 0 || end == nullptr || *end != '\0') {
+        *error = std::string("--") + option + " takes a count of at least 1, not " + value;
+        return false;
+    }
+    *out = static_cast<long>(number);
+    return true;
+}
+
 const OPTION OPTIONS[] = {
     {"top", "NAME", BOTH, "the top module (default: the one module nobody instantiates)",
-     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string*) {
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
          out.options.top = value;
-         return true;
+         return given("top", value, error);
      }},
     {"flow", "hdb|ddm", BOTH, "the design database to build in (default: hdb)",
      [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
@@ -45,9 +71,9 @@ const OPTION OPTIONS[] = {
          return one_of("--flow", value, {"hdb", "ddm"}, error);
      }},
     {"family", "NAME", BOTH, "the device family of the project",
-     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string*) {
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
          out.options.family = value;
-         return true;
+         return given("family", value, error);
      }},
     {"set", "NAME=VALUE", BOTH,
      "a project setting: a global assignment when NAME is an assignment name, else a parameter of the top,\n"
@@ -66,25 +92,70 @@ const OPTION OPTIONS[] = {
          out.json_report = value == "json";
          return one_of("--report", value, {"text", "json"}, error);
      }},
-    {"o", "FILE", BOTH, "write the report to FILE",
-     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string*) {
+    {"o", "FILE", BOTH, "write the report to FILE (in place of the old one only once complete)",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
          out.output = value;
-         return true;
+         return given("o", value, error);
      }},
     {"save", "FILE", BOTH, "save every instance's port model through the persistence service",
-     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string*) {
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
          out.save = value;
-         return true;
+         return given("save", value, error);
      }},
     {"check-saved", nullptr, BOTH, "read the saved models back and compare them (needs --save)",
      [](HOLVA_ELAB_ARGUMENTS& out, const std::string&, std::string*) {
          out.check_saved = true;
          return true;
      }},
+    {"max-input", "BYTES", PROGRAM_ONLY, "refuse a netlist larger than BYTES (default: 1 GiB)",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
+         long bytes = 0;
+         if (!count("max-input", value, &bytes, error))
+             return false;
+         out.max_input = static_cast<std::uint64_t>(bytes);
+         return true;
+     }},
+    {"max-instances", "N", BOTH, "refuse a hierarchy of more than N instances (default: 2,000,000)",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
+         return count("max-instances", value, &out.options.max_instances, error);
+     }},
+    {"max-pins", "N", BOTH, "refuse a hierarchy of more than N boundary pins in all (default: 50,000,000)",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
+         return count("max-pins", value, &out.options.max_pins, error);
+     }},
     {"quiet", nullptr, BOTH, "print only the messages and the summary",
      [](HOLVA_ELAB_ARGUMENTS& out, const std::string&, std::string*) {
          out.quiet = true;
          return true;
+     }},
+    {"I", "DIR", BOTH, "a folder where read_verilog looks for included files (repeatable)",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
+         out.read_options.emplace_back("-I", value);
+         return given("I", value, error);
+     }},
+    {"D", "NAME[=VALUE]", BOTH, "a macro definition for read_verilog (repeatable)",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
+         out.read_options.emplace_back("-D", value);
+         return given("D", value, error);
+     }},
+    {"sv", nullptr, BOTH, "read every source as SystemVerilog (default: .sv files only)",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string&, std::string*) {
+         out.systemverilog = true;
+         return true;
+     }},
+    {"read-option", "OPTION", BOTH, "an option of Yosys's read_verilog, such as -formal (repeatable)",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
+         if (value.size() < 2 || value[0] != '-') {
+             *error = "--read-option takes an option of read_verilog, such as -formal, not " + value;
+             return false;
+         }
+         out.read_options.emplace_back(value, "");
+         return true;
+     }},
+    {"source", "FILE", PASS_ONLY, "a Verilog source to read before elaborating (repeatable)",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
+         out.inputs.push_back(value);
+         return given("source", value, error);
      }},
     {"write", "FILE", PASS_ONLY, "write the elaborated netlist (typed values, overrides) to FILE instead of walking it",
      [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string*) {
@@ -109,11 +180,18 @@ const OPTION* find_option(const std::string& argument, bool in_pass, std::string
 {
     size_t dashes = argument.compare(0, 2, "--") == 0 ? 2 : 1;
     std::string name = argument.substr(dashes);
-    size_t equal = name.find('=');
-    *has_inline = equal != std::string::npos;
-    if (*has_inline) {
-        *inline_value = name.substr(equal + 1);
-        name = name.substr(0, equal);
+    // "-Iinclude" and "-DWIDTH=8", as compilers take them.
+    if (dashes == 1 && name.size() > 1 && (name[0] == 'I' || name[0] == 'D')) {
+        *has_inline = true;
+        *inline_value = name.substr(1);
+        name = name.substr(0, 1);
+    } else {
+        size_t equal = name.find('=');
+        *has_inline = equal != std::string::npos;
+        if (*has_inline) {
+            *inline_value = name.substr(equal + 1);
+            name = name.substr(0, equal);
+        }
     }
     if (name == "h")
         name = "help";
@@ -128,7 +206,7 @@ const OPTION* find_option(const std::string& argument, bool in_pass, std::string
 bool read_argument_file(const std::string& path, std::vector<std::string>* out, std::string* error)
 {
     std::string text;
-    if (!holva_elab_read_file(path, &text, error))
+    if (!holva_elab_read_file(path, 1 << 20, &text, error))
         return false;
     size_t start = 0;
     for (size_t end = text.find('\0'); end != std::string::npos; end = text.find('\0', start)) {

@@ -4,6 +4,7 @@
 // summary line), or one JSON document for a program.
 #pragma once
 
+#include "holva_elab_files.h"
 #include "holva_elab_results.h"
 
 #include <cstdio>
@@ -11,8 +12,8 @@
 #include <string>
 
 // quiet: the messages and the summary line only.
-std::unique_ptr<HOLVA_ELAB_SINK> holva_elab_text_report(std::FILE* out, bool quiet);
-std::unique_ptr<HOLVA_ELAB_SINK> holva_elab_json_report(std::FILE* out);
+std::unique_ptr<HOLVA_ELAB_SINK> holva_elab_text_report(HOLVA_ELAB_WRITER& out, bool quiet);
+std::unique_ptr<HOLVA_ELAB_SINK> holva_elab_json_report(HOLVA_ELAB_WRITER& out);
 
 // "3 instances, 12 parameters, 4 assignments, 1 error, 0 warnings, 0.004 s"
 std::string holva_elab_summary_line(const HOLVA_ELAB_SUMMARY& summary);

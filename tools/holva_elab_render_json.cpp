@@ -57,7 +57,7 @@ JSON instance_json(const HOLVA_ELAB_INSTANCE_RESULT& instance)
 class JSON_REPORT : public HOLVA_ELAB_SINK
 {
 public:
-    explicit JSON_REPORT(std::FILE* out) : m_out(out) {}
+    explicit JSON_REPORT(HOLVA_ELAB_WRITER& out) : m_out(out) {}
 
     void begin(const std::string& top, const std::string& flow) override
     {
@@ -90,15 +90,15 @@ public:
 private:
     // Texts from the design may hold any bytes; invalid UTF-8 is replaced.
     static std::string dump(const JSON& value) { return value.dump(-1, ' ', false, JSON::error_handler_t::replace); }
-    void write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), m_out); }
+    void write(const std::string& text) { m_out.write(text); }
 
-    std::FILE* m_out;
+    HOLVA_ELAB_WRITER& m_out;
     bool m_first = true;
 };
 
 }  // namespace
 
-std::unique_ptr<HOLVA_ELAB_SINK> holva_elab_json_report(std::FILE* out)
+std::unique_ptr<HOLVA_ELAB_SINK> holva_elab_json_report(HOLVA_ELAB_WRITER& out)
 {
     return std::make_unique<JSON_REPORT>(out);
 }

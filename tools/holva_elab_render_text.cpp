@@ -32,7 +32,7 @@ std::string range_text(const HOLVA_ELAB_PORT_RESULT& port)
 class TEXT_REPORT : public HOLVA_ELAB_SINK
 {
 public:
-    TEXT_REPORT(std::FILE* out, bool quiet) : m_out(out), m_quiet(quiet) {}
+    TEXT_REPORT(HOLVA_ELAB_WRITER& out, bool quiet) : m_out(out), m_quiet(quiet) {}
 
     void begin(const std::string& top, const std::string& flow) override
     {
@@ -88,9 +88,9 @@ public:
     }
 
 private:
-    void write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), m_out); }
+    void write(const std::string& text) { m_out.write(text); }
 
-    std::FILE* m_out;
+    HOLVA_ELAB_WRITER& m_out;
     bool m_quiet;
 };
 
@@ -120,7 +120,7 @@ std::string holva_elab_summary_line(const HOLVA_ELAB_SUMMARY& summary)
            ", " + seconds;
 }
 
-std::unique_ptr<HOLVA_ELAB_SINK> holva_elab_text_report(std::FILE* out, bool quiet)
+std::unique_ptr<HOLVA_ELAB_SINK> holva_elab_text_report(HOLVA_ELAB_WRITER& out, bool quiet)
 {
     return std::make_unique<TEXT_REPORT>(out, quiet);
 }

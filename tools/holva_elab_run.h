@@ -10,6 +10,6 @@
 #include <string>
 
 // The report goes to out. Returns the exit status; HOLVA_ELAB_BAD_INPUT
-// comes with *error set (one line) and nothing written.
+// comes with *error set (one line).
 HOLVA_ELAB_STATUS_ENUM holva_elab_run(const HOLVA_ELAB_NETLIST& netlist, const HOLVA_ELAB_ARGUMENTS& arguments,
-                                      std::FILE* out, std::string* error);
+                                      HOLVA_ELAB_WRITER& out, std::string* error);

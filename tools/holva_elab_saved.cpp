@@ -2,66 +2,88 @@
 
 #include "holva_host/pdb.h"
 
-#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <memory>
+#include <functional>
 
 namespace {
 
 const char MAGIC[8] = {'H', 'O', 'L', 'V', 'A', 'E', 'L', 'B'};
 constexpr std::uint32_t VERSION = 1;
+constexpr long COUNT_OFFSET = 12;  // after the magic and the version
 
-void put_u32(std::string& out, std::uint32_t value)
+void put_u32(HOLVA_ELAB_WRITER& out, std::uint32_t value)
 {
+    char bytes[4];
     for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    out.write(bytes, 4);
 }
 
-void put_bytes(std::string& out, const void* data, size_t size)
+void put_bytes(HOLVA_ELAB_WRITER& out, const std::string& bytes)
 {
-    put_u32(out, static_cast<std::uint32_t>(size));
-    out.append(static_cast<const char*>(data), size);
+    put_u32(out, static_cast<std::uint32_t>(bytes.size()));
+    out.write(bytes);
 }
 
-// Reads what the file holds, never past its end.
+// Reads what the file holds, never more than it holds.
 class READER
 {
 public:
-    explicit READER(const std::string& data) : m_data(data) {}
+    READER(std::FILE* in, std::uint64_t size) : m_in(in), m_left(size) {}
 
     bool u32(std::uint32_t* value)
     {
-        if (m_data.size() - m_at < 4)
+        unsigned char bytes[4];
+        if (m_left < 4 || std::fread(bytes, 1, 4, m_in) != 4)
             return false;
+        m_left -= 4;
         *value = 0;
         for (int i = 0; i < 4; ++i)
-            *value |= static_cast<std::uint32_t>(static_cast<unsigned char>(m_data[m_at + i])) << (8 * i);
-        m_at += 4;
+            *value |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
         return true;
     }
     bool bytes(std::string* out)
     {
         std::uint32_t size = 0;
-        if (!u32(&size) || m_data.size() - m_at < size)
+        if (!u32(&size) || size > m_left)
             return false;
-        out->assign(m_data, m_at, size);
-        m_at += size;
+        out->resize(size);
+        if (size != 0 && std::fread(&(*out)[0], 1, size, m_in) != size)
+            return false;
+        m_left -= size;
         return true;
     }
     bool magic()
     {
-        if (m_data.size() < sizeof(MAGIC) || std::memcmp(m_data.data(), MAGIC, sizeof(MAGIC)) != 0)
+        char read[sizeof(MAGIC)];
+        if (m_left < sizeof(MAGIC) || std::fread(read, 1, sizeof read, m_in) != sizeof read)
             return false;
-        m_at = sizeof(MAGIC);
-        return true;
+        m_left -= sizeof read;
+        return std::memcmp(read, MAGIC, sizeof MAGIC) == 0;
     }
-    bool at_end() const { return m_at == m_data.size(); }
+    bool at_end() const { return m_left == 0; }
 
 private:
-    const std::string& m_data;
-    size_t m_at = 0;
+    std::FILE* m_in;
+    std::uint64_t m_left;
 };
+
+std::uint64_t path_hash(const std::string& path)
+{
+    return std::hash<std::string>()(path);
+}
+
+// The image the persistence service stores for a model; empty when it
+// cannot store it (error set).
+std::string image_of(const HOLVA_PORT_LIST& model, std::string* error)
+{
+    PDB_WRITE_SEGMENT segment;
+    if (!segment.write(&model)) {
+        *error = segment.error();
+        return std::string();
+    }
+    return std::string(segment.image().begin(), segment.image().end());
+}
 
 std::string describe(const HOLVA_CONSTRAINT* constraint)
 {
@@ -70,7 +92,8 @@ std::string describe(const HOLVA_CONSTRAINT* constraint)
     std::string text = "c" + std::to_string(constraint->type()) + (constraint->is_signed() ? "s" : "u") + "(" +
                        std::to_string(constraint->left()) + ":" + std::to_string(constraint->right()) +
                        (constraint->ascending() ? "a" : "d") + (constraint->is_packed() ? "p" : "") + " " +
-                       std::to_string(constraint->total_bits()) + "b";
+                       std::to_string(constraint->total_bits()) + "b " + std::to_string(constraint->num_states()) +
+                       "s";
     if (constraint->element() != nullptr)
         text += " of " + describe(constraint->element());
     return text + ")";
@@ -91,79 +114,108 @@ std::string holva_elab_describe_model(const HOLVA_PORT_LIST& model)
     return text;
 }
 
-bool holva_elab_save_models(const HOLVA_ELAB_PORT_MODELS& models, const std::string& path, std::string* error)
+HOLVA_ELAB_MODEL_STORE::HOLVA_ELAB_MODEL_STORE(size_t modules) : m_models(modules), m_images(modules) {}
+
+bool HOLVA_ELAB_MODEL_STORE::open(const std::string& path, std::string* error)
 {
-    std::string file(MAGIC, sizeof(MAGIC));
-    put_u32(file, VERSION);
-    put_u32(file, static_cast<std::uint32_t>(models.instances.size()));
-    // Instances of one elaborated module share its model: its image is made once.
-    std::vector<std::string> images(models.by_module.size());
-    for (const auto& instance : models.instances) {
-        std::string& image = images[instance.second];
-        if (image.empty()) {
-            PDB_WRITE_SEGMENT segment;
-            if (!segment.write(models.by_module[instance.second].get())) {
-                *error = instance.first + ": " + segment.error();
-                return false;
-            }
-            image.assign(reinterpret_cast<const char*>(segment.image().data()), segment.image().size());
-        }
-        put_bytes(file, instance.first.data(), instance.first.size());
-        put_bytes(file, image.data(), image.size());
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(file.data(), static_cast<std::streamsize>(file.size()));
-    if (!out.flush()) {
-        *error = path + ": cannot be written";
+    if (!m_file.open(path, error))
         return false;
-    }
+    m_path = path;
+    m_file.output().write(MAGIC, sizeof MAGIC);
+    put_u32(m_file.output(), VERSION);
+    put_u32(m_file.output(), 0);  // the count, once known
     return true;
 }
 
-bool holva_elab_check_saved_models(const HOLVA_ELAB_PORT_MODELS& models, const std::string& path, std::string* error)
+void HOLVA_ELAB_MODEL_STORE::set_model(size_t module, std::unique_ptr<HOLVA_PORT_LIST> model)
 {
-    std::string data;
-    if (!holva_elab_read_file(path, &data, error)) {
-        *error = path + ": cannot be read";
+    std::string error;
+    m_images[module] = image_of(*model, &error);
+    if (!error.empty() && m_error.empty())
+        m_error = "the port model of an instance cannot be stored: " + error;
+    m_models[module] = std::move(model);
+}
+
+void HOLVA_ELAB_MODEL_STORE::add_instance(const std::string& path, size_t module)
+{
+    m_instances.emplace_back(path_hash(path), static_cast<std::uint32_t>(module));
+    if (m_file.output().stream() == nullptr || !m_error.empty())
+        return;
+    put_bytes(m_file.output(), path);
+    put_bytes(m_file.output(), m_images[module]);
+}
+
+bool HOLVA_ELAB_MODEL_STORE::commit(std::string* error)
+{
+    if (!m_error.empty()) {
+        *error = m_path + ": " + m_error;
         return false;
     }
-    READER reader(data);
+    if (m_instances.size() > UINT32_MAX) {
+        *error = m_path + ": more instances than the file can count";
+        return false;
+    }
+    if (m_file.output().flush() && std::fseek(m_file.output().stream(), COUNT_OFFSET, SEEK_SET) == 0)
+        put_u32(m_file.output(), static_cast<std::uint32_t>(m_instances.size()));
+    return m_file.commit(error);
+}
+
+bool HOLVA_ELAB_MODEL_STORE::check(std::string* error) const
+{
+    std::FILE* in = std::fopen(m_path.c_str(), "rb");
+    if (in == nullptr) {
+        *error = m_path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fseek(in, 0, SEEK_END);
+    long size = std::ftell(in);
+    std::fseek(in, 0, SEEK_SET);
+    READER reader(in, size < 0 ? 0 : static_cast<std::uint64_t>(size));
     std::uint32_t version = 0, count = 0;
+    bool ok = true;
     if (!reader.magic() || !reader.u32(&version) || version != VERSION || !reader.u32(&count)) {
-        *error = path + ": not a file of saved port models";
-        return false;
+        *error = m_path + ": not a file of saved port models";
+        ok = false;
+    } else if (count != m_instances.size()) {
+        *error = m_path + ": holds " + std::to_string(count) + " models, the design has " +
+                 std::to_string(m_instances.size());
+        ok = false;
     }
-    if (count != models.instances.size()) {
-        *error = path + ": holds " + std::to_string(count) + " models, the design has " +
-                 std::to_string(models.instances.size());
-        return false;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        std::string instance, image;
-        if (!reader.bytes(&instance) || !reader.bytes(&image)) {
-            *error = path + ": cut short at model " + std::to_string(i + 1);
-            return false;
+    std::string path, image;
+    for (size_t i = 0; ok && i < count; ++i) {
+        if (!reader.bytes(&path) || !reader.bytes(&image)) {
+            *error = m_path + ": cut short at model " + std::to_string(i + 1);
+            ok = false;
+            break;
         }
-        const std::string& expected_path = models.instances[i].first;
-        if (instance != expected_path) {
-            *error = path + ": model " + std::to_string(i + 1) + " is of " + instance + ", expected " + expected_path;
-            return false;
+        if (path_hash(path) != m_instances[i].first) {
+            *error = m_path + ": model " + std::to_string(i + 1) + " is of " + path + ", not of instance " +
+                     std::to_string(i + 1) + " of the design";
+            ok = false;
+            break;
         }
         PDB_READ_SEGMENT segment(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
         std::unique_ptr<HOLVA_PORT_LIST> loaded(segment.failed() ? nullptr : segment.read<HOLVA_PORT_LIST>());
         if (loaded == nullptr) {
-            *error = path + ": the model of " + instance + " does not load: " + segment.error();
-            return false;
+            *error = m_path + ": the model of " + path + " does not load: " + segment.error();
+            ok = false;
+            break;
         }
-        if (holva_elab_describe_model(*loaded) !=
-            holva_elab_describe_model(*models.by_module[models.instances[i].second])) {
-            *error = path + ": the model of " + instance + " differs from the elaborated one";
-            return false;
+        // Stored again, the loaded model must give the elaborated model's
+        // image byte for byte: every field the store holds is compared.
+        std::string ignored;
+        const std::uint32_t module = m_instances[i].second;
+        if (image_of(*loaded, &ignored) != m_images[module]) {
+            std::string theirs = holva_elab_describe_model(*loaded), ours = holva_elab_describe_model(*m_models[module]);
+            *error = m_path + ": the model of " + path + " differs from the elaborated one" +
+                     (theirs != ours ? " (" + theirs + " where " + ours + ")" : "");
+            ok = false;
         }
     }
-    if (!reader.at_end()) {
-        *error = path + ": holds more than its models";
-        return false;
+    if (ok && !reader.at_end()) {
+        *error = m_path + ": holds more than its models";
+        ok = false;
     }
-    return true;
+    std::fclose(in);
+    return ok;
 }

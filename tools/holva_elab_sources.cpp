@@ -1,5 +1,7 @@
 #include "holva_elab_sources.h"
 
+#include "holva_elab_files.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -290,7 +292,7 @@ HOLVA_ELAB_SOURCE_FILE* HOLVA_ELAB_SOURCES::file(const std::string& name)
         static_cast<size_t>(status.st_size) > m_max_file_bytes)
         return nullptr;
     std::string text, error;
-    if (holva_elab_read_file(name, &text, &error) && text.size() <= m_max_file_bytes)
+    if (holva_elab_read_file(name, m_max_file_bytes, &text, &error))
         slot = std::make_unique<HOLVA_ELAB_SOURCE_FILE>(name, std::move(text));
     return slot.get();
 }

@@ -21,6 +21,7 @@
 #include "holva_elab_walk.h"
 
 #include "holva_elab_design.h"
+#include "holva_elab_saved.h"
 #include "holva_elab_sources.h"
 #include "holva_elab_values.h"
 
@@ -241,32 +242,57 @@ bool find_top(const HOLVA_ELAB_NETLIST& netlist, const std::vector<std::vector<s
     return false;
 }
 
-// How many instances the hierarchy under the top expands to, counted up to
-// just past limit.
-long count_instances(const HOLVA_ELAB_NETLIST& netlist, const std::vector<std::vector<size_t>>& children, size_t top,
-                     long limit)
+// What the hierarchy under the top costs: its instances and their boundary
+// pins, each counted up to just past its limit (a small netlist can describe
+// an enormous hierarchy, so the count saturates instead of growing).
+struct COST
 {
-    std::vector<long> memo(children.size(), -1);
+    long instances = 0;
+    long pins = 0;
+};
+
+long saturated(long a, long b, long limit)
+{
+    return std::min(limit + 1, a + b);
+}
+
+COST expansion_cost(const HOLVA_ELAB_NETLIST& netlist, const std::vector<std::vector<size_t>>& children, size_t top,
+                    const HOLVA_ELAB_OPTIONS& options)
+{
+    std::vector<COST> memo(children.size());
+    std::vector<bool> known(children.size(), false);
+    auto own = [&](size_t module) {
+        COST cost;
+        cost.instances = 1;
+        for (const HOLVA_ELAB_PORT& port : netlist.modules[module].ports)
+            cost.pins = saturated(cost.pins, port.width, options.max_pins);
+        return cost;
+    };
+    auto add = [&](COST& to, const COST& from) {
+        to.instances = saturated(to.instances, from.instances, options.max_instances);
+        to.pins = saturated(to.pins, from.pins, options.max_pins);
+    };
     std::vector<std::pair<size_t, size_t>> stack{{top, 0}};
-    std::vector<long> sums{1};
+    std::vector<COST> sums{own(top)};
     while (!stack.empty()) {
         auto& at = stack.back();
         if (at.second < children[at.first].size()) {
             size_t child = child_module(netlist, at.first, children[at.first][at.second++]);
-            if (memo[child] >= 0) {
-                sums.back() = std::min(limit + 1, sums.back() + memo[child]);
+            if (known[child]) {
+                add(sums.back(), memo[child]);
             } else {
                 stack.emplace_back(child, 0);
-                sums.push_back(1);
+                sums.push_back(own(child));
             }
             continue;
         }
-        long total = sums.back();
+        COST total = sums.back();
         memo[at.first] = total;
+        known[at.first] = true;
         stack.pop_back();
         sums.pop_back();
         if (!sums.empty())
-            sums.back() = std::min(limit + 1, sums.back() + total);
+            add(sums.back(), total);
     }
     return memo[top];
 }
@@ -434,7 +460,6 @@ struct FRAME
     size_t module;
     const HOLVA_ELAB_CELL* cell;  // null for the top
     size_t parent;                // frame index; unused for the top
-    std::string path;
     HOLVA_ELAB_HOST_INSTANCE host;
     HOLVA_ELAB_INSTANCE_RESULT result;
     size_t next_child = 0;
@@ -444,13 +469,11 @@ class ELABORATION
 {
 public:
     ELABORATION(const HOLVA_ELAB_NETLIST& netlist, const HOLVA_ELAB_OPTIONS& options, HOLVA_ELAB_HOST_DESIGN& design,
-                MESSAGE_COLLECTOR& messages, HOLVA_ELAB_SINK& sink, HOLVA_ELAB_PORT_MODELS* models)
+                MESSAGE_COLLECTOR& messages, HOLVA_ELAB_SINK& sink, HOLVA_ELAB_MODEL_STORE* models)
         : m_netlist(netlist), m_options(options), m_design(design), m_messages(messages), m_sink(sink),
           m_models(models), m_children(ordered_children(netlist)), m_orders(netlist.modules.size()),
           m_ordered(netlist.modules.size(), false)
     {
-        if (m_models != nullptr)
-            m_models->by_module.resize(netlist.modules.size());
     }
 
     // The types of the project's parameters, as the run gave them to the
@@ -484,7 +507,7 @@ private:
     HOLVA_ELAB_HOST_DESIGN& m_design;
     MESSAGE_COLLECTOR& m_messages;
     HOLVA_ELAB_SINK& m_sink;
-    HOLVA_ELAB_PORT_MODELS* m_models;
+    HOLVA_ELAB_MODEL_STORE* m_models;
     HOLVA_ELAB_SOURCES m_sources;
     std::vector<std::vector<size_t>> m_children;
     std::vector<std::vector<DECLARED>> m_orders;
@@ -537,7 +560,7 @@ void ELABORATION::run(size_t top, HOLVA_ELAB_SUMMARY& summary)
     // A deque keeps every frame where it is while others come and go, so a
     // child's result can point at its parent's.
     std::deque<FRAME> stack;
-    stack.push_back(FRAME{top, nullptr, 0, m_netlist.modules[top].name, {}, {}, 0});
+    stack.push_back(FRAME{top, nullptr, 0, {}, {}, 0});
     elaborate(stack, stack.back());
     while (!stack.empty()) {
         FRAME& frame = stack.back();
@@ -551,7 +574,7 @@ void ELABORATION::run(size_t top, HOLVA_ELAB_SUMMARY& summary)
         }
         const HOLVA_ELAB_CELL& cell = m_netlist.modules[frame.module].cells[cells[frame.next_child++]];
         size_t parent = stack.size() - 1;
-        stack.push_back(FRAME{m_netlist.index.at(cell.type), &cell, parent, frame.path + "|" + cell.name, {}, {}, 0});
+        stack.push_back(FRAME{m_netlist.index.at(cell.type), &cell, parent, {}, {}, 0});
         elaborate(stack, stack.back());
     }
 }
@@ -784,7 +807,7 @@ void ELABORATION::model_ports(HOLVA_ELAB_INFO_CORE& context, FRAME& frame)
 {
     const HOLVA_ELAB_MODULE& module = m_netlist.modules[frame.module];
     // Every instance of an elaborated module has the same ports: one model.
-    const bool make_model = m_models != nullptr && m_models->by_module[frame.module] == nullptr;
+    const bool make_model = m_models != nullptr && !m_models->has_model(frame.module);
     auto ports = make_model ? std::make_unique<HOLVA_PORT_LIST>(true, true) : nullptr;
     CDB_SGATE_NETLIST netlist;
     for (const HOLVA_ELAB_PORT& port : module.ports) {
@@ -792,8 +815,10 @@ void ELABORATION::model_ports(HOLVA_ELAB_INFO_CORE& context, FRAME& frame)
         result.name = port.name;
         result.direction = direction_text(port.direction);
         result.is_signed = port.is_signed;
+        // The reader keeps offset + width - 1 within an int; a width of 0
+        // has no bits and no range beyond its offset.
         int low = port.offset;
-        int high = port.offset + std::max(port.width, 1) - 1;
+        int high = static_cast<int>(static_cast<std::int64_t>(port.offset) + std::max(port.width, 1) - 1);
         result.has_range = !is_scalar(port);
         result.msb = port.upto ? low : high;
         result.lsb = port.upto ? high : low;
@@ -823,8 +848,8 @@ void ELABORATION::model_ports(HOLVA_ELAB_INFO_CORE& context, FRAME& frame)
     }
     if (m_models != nullptr) {
         if (ports)
-            m_models->by_module[frame.module] = std::move(ports);
-        m_models->instances.emplace_back(frame.path, frame.module);
+            m_models->set_model(frame.module, std::move(ports));
+        m_models->add_instance(frame.result.path(), frame.module);
     }
 }
 
@@ -910,7 +935,7 @@ bool holva_elab_needs_hierarchy(const HOLVA_ELAB_NETLIST& netlist)
 }
 
 HOLVA_ELAB_STATUS_ENUM holva_elaborate(const HOLVA_ELAB_NETLIST& netlist, const HOLVA_ELAB_OPTIONS& options,
-                                       HOLVA_ELAB_SINK& sink, HOLVA_ELAB_PORT_MODELS* models, std::string* error)
+                                       HOLVA_ELAB_SINK& sink, HOLVA_ELAB_MODEL_STORE* models, std::string* error)
 {
     auto started = std::chrono::steady_clock::now();
     if (!check_cell_types(netlist, error))
@@ -919,10 +944,15 @@ HOLVA_ELAB_STATUS_ENUM holva_elaborate(const HOLVA_ELAB_NETLIST& netlist, const 
     size_t top = 0;
     if (!check_cycles(netlist, children, error) || !find_top(netlist, children, options.top, &top, error))
         return HOLVA_ELAB_BAD_INPUT;
-    const long instances = count_instances(netlist, children, top, options.max_instances);
-    if (instances > options.max_instances) {
+    const COST cost = expansion_cost(netlist, children, top, options);
+    if (cost.instances > options.max_instances) {
         *error = "the hierarchy under \"" + netlist.modules[top].name + "\" expands to more than " +
-                 std::to_string(options.max_instances) + " instances";
+                 std::to_string(options.max_instances) + " instances (see --max-instances)";
+        return HOLVA_ELAB_BAD_INPUT;
+    }
+    if (cost.pins > options.max_pins) {
+        *error = "the hierarchy under \"" + netlist.modules[top].name + "\" has more than " +
+                 std::to_string(options.max_pins) + " boundary pins in all (see --max-pins)";
         return HOLVA_ELAB_BAD_INPUT;
     }
     CMP_FACADE facade;

@@ -28,17 +28,13 @@ struct HOLVA_ELAB_OPTIONS
     // assignment name, else a project-level parameter of the top.
     std::vector<std::pair<std::string, std::string>> settings;
     std::string netlist_name;  // the input, for messages about it
-    // A hierarchy that expands beyond this many instances is refused.
-    long max_instances = 5000000;
+    // The budget: a hierarchy that expands beyond this many instances, or
+    // this many boundary pins in all, is refused before any work.
+    long max_instances = 2000000;
+    long max_pins = 50000000;
 };
 
-// The port model of every elaborated module an instance uses, and the
-// module of each instance in walk order: what --save stores.
-struct HOLVA_ELAB_PORT_MODELS
-{
-    std::vector<std::unique_ptr<HOLVA_PORT_LIST>> by_module;
-    std::vector<std::pair<std::string, size_t>> instances;  // path, module
-};
+class HOLVA_ELAB_MODEL_STORE;
 
 // Exit statuses of holva-elab.
 enum HOLVA_ELAB_STATUS_ENUM
@@ -49,10 +45,11 @@ enum HOLVA_ELAB_STATUS_ENUM
 };
 
 // Walks the netlist into sink. HOLVA_ELAB_BAD_INPUT comes with *error set
-// (no top, several tops, an unknown module, a cycle, a bad option value) and
-// nothing handed to the sink. models, when given, receives the port models.
+// (no top, several tops, an unknown module, a cycle, a bad option value, a
+// design beyond the budget) and nothing handed to the sink. models, when
+// given, receives every instance's port model as the walk goes.
 HOLVA_ELAB_STATUS_ENUM holva_elaborate(const HOLVA_ELAB_NETLIST& netlist, const HOLVA_ELAB_OPTIONS& options,
-                                       HOLVA_ELAB_SINK& sink, HOLVA_ELAB_PORT_MODELS* models, std::string* error);
+                                       HOLVA_ELAB_SINK& sink, HOLVA_ELAB_MODEL_STORE* models, std::string* error);
 
 // True when the netlist never went through elaboration: a cell of a user
 // module still carries the parameters it sets.

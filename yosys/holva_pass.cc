@@ -24,7 +24,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 USING_YOSYS_NAMESPACE
@@ -317,13 +319,13 @@ HOLVA_ELAB_NETLIST netlist_of(RTLIL::Design* design, const ELABORATION_NOTES& no
     return netlist;
 }
 
-bool write_text(const std::string& path, const std::string& text)
+bool write_text(const std::string& path, const std::string& text, std::string* error)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    HOLVA_ELAB_ATOMIC_FILE file;
+    if (!file.open(path, error))
         return false;
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
+    file.output().write(text);
+    return file.commit(error);
 }
 
 struct HolvaElabPass : public Pass
@@ -346,6 +348,7 @@ struct HolvaElabPass : public Pass
                                         &error))
             log_cmd_error("%s\n", error.c_str());
 
+        read_sources(design, arguments);
         ELABORATION_NOTES notes;
         for (RTLIL::Module* module : design->modules())
             notes.note_declarations(module);
@@ -361,8 +364,9 @@ struct HolvaElabPass : public Pass
 
         HOLVA_ELAB_NETLIST netlist = netlist_of(design, notes, top);
         if (!arguments.write_netlist.empty()) {
-            if (!write_text(arguments.write_netlist, holva_elab_write_netlist(netlist)))
-                log_cmd_error("%s: cannot be written\n", arguments.write_netlist.c_str());
+            std::string error;
+            if (!write_text(arguments.write_netlist, holva_elab_write_netlist(netlist), &error))
+                log_cmd_error("%s\n", error.c_str());
         } else {
             arguments.options.netlist_name = "the design";
             run(netlist, arguments);
@@ -374,21 +378,49 @@ struct HolvaElabPass : public Pass
             std::chrono::duration<double>(done - elaborated).count());
     }
 
+    // -source FILE: read_verilog for each, with -sv for .sv files (or all
+    // with -sv), then the -I, -D and read options in their order. An
+    // argument vector: no name or value is read as script text.
+    static void read_sources(RTLIL::Design* design, const HOLVA_ELAB_ARGUMENTS& arguments)
+    {
+        for (const std::string& source : arguments.inputs) {
+            std::vector<std::string> command = {"read_verilog"};
+            bool systemverilog = arguments.systemverilog ||
+                                 (source.size() > 3 && str_case_equal(source.substr(source.size() - 3), ".sv"));
+            if (systemverilog)
+                command.push_back("-sv");
+            for (const HOLVA_ELAB_READ_OPTION& option : arguments.read_options) {
+                command.push_back(option.first);
+                if (!option.second.empty())
+                    command.push_back(option.second);
+            }
+            command.push_back(source);
+            Pass::call(design, command);
+        }
+    }
+
     // The walk, its report to -o FILE or to the log.
     static void run(const HOLVA_ELAB_NETLIST& netlist, const HOLVA_ELAB_ARGUMENTS& arguments)
     {
-        char* buffer = nullptr;
-        size_t size = 0;
-        std::FILE* out = arguments.output.empty() ? open_memstream(&buffer, &size)
-                                                  : std::fopen(arguments.output.c_str(), "w");
-        if (out == nullptr)
-            log_cmd_error("%s: cannot be written\n", arguments.output.c_str());
         std::string error;
-        HOLVA_ELAB_STATUS_ENUM status = holva_elab_run(netlist, arguments, out, &error);
-        std::fclose(out);
-        if (buffer != nullptr) {
+        HOLVA_ELAB_STATUS_ENUM status = HOLVA_ELAB_OK;
+        if (arguments.output.empty()) {
+            char* buffer = nullptr;
+            size_t size = 0;
+            HOLVA_ELAB_WRITER out(open_memstream(&buffer, &size));
+            if (out.stream() == nullptr)
+                log_cmd_error("cannot keep the report: %s\n", std::strerror(errno));
+            status = holva_elab_run(netlist, arguments, out, &error);
+            std::fclose(out.stream());
             log("%s", buffer);
             std::free(buffer);
+        } else {
+            HOLVA_ELAB_ATOMIC_FILE file;
+            if (!file.open(arguments.output, &error))
+                log_cmd_error("%s\n", error.c_str());
+            status = holva_elab_run(netlist, arguments, file.output(), &error);
+            if (status != HOLVA_ELAB_BAD_INPUT && !file.commit(&error))
+                status = HOLVA_ELAB_BAD_INPUT;
         }
         if (status == HOLVA_ELAB_BAD_INPUT)
             log_cmd_error("%s\n", error.c_str());
