@@ -29,7 +29,7 @@ TEST(ElabNetlist, ReadsModulesPortsParametersCellsAndAttributes)
           "ports": {
             "z_last": {"direction": "input", "bits": [2]},
             "a": {"direction": "output", "upto": 1, "offset": 4, "signed": 1, "bits": [3, 4, "0", "1"]},
-            "io": {"direction": "inout", "bits": []}
+            "io": {"direction": "inout", "bits": ["z"]}
           },
           "netnames": {"a": {"bits": [3, 4, 5, 6], "attributes": {}}},
           "cells": {}
@@ -63,7 +63,7 @@ TEST(ElabNetlist, ReadsModulesPortsParametersCellsAndAttributes)
     EXPECT_TRUE(leaf.ports[1].upto);
     EXPECT_TRUE(leaf.ports[1].is_signed);
     EXPECT_EQ(leaf.ports[2].direction, HOLVA_ELAB_INOUT);
-    EXPECT_EQ(leaf.ports[2].width, 0);
+    EXPECT_EQ(leaf.ports[2].width, 1);
     // Bits, texts, and texts that would read as bits (written with a blank).
     const std::vector<std::tuple<std::string, bool, std::string>> parameters = {
         {"W", true, "00001000"}, {"S", false, "1010"}, {"E", false, ""}, {"T", false, "fast"}, {"X", true, "1x0z"}};
@@ -115,8 +115,32 @@ TEST(ElabNetlist, AnythingElseIsAClearError)
          "d.json: module \"m\": port \"p\": bit indices beyond 32 bits"},
         {"{\"modules\": {\"m\": {\"ports\": {\"p\": {\"direction\": \"input\", \"bits\": [], \"upto\": 99999999999}}}}}",
          "d.json: module \"m\": port \"p\": \"upto\" must be an integer that fits 32 bits"},
-        {"{\"modules\": {\"m\": {\"ports\": {\"p\": {\"direction\": \"input\", \"bits\": []}, \"p\": {}}}}}",
+        {"{\"modules\": {\"m\": {\"ports\": {\"p\": {\"direction\": \"input\", \"bits\": [2]}, \"p\": {}}}}}",
          "d.json: module \"m\": port \"p\" is declared twice"},
+        // Strict reading: what a lenient reader would quietly get wrong.
+        {"{\"modules\": {\"m\": {\"ports\": {\"p\": {\"direction\": \"input\", \"bits\": []}}}}}",
+         "d.json: module \"m\": port \"p\": \"bits\" is empty: a port has at least one bit"},
+        {"{\"modules\": {\"m\": {\"ports\": {\"p\": {\"direction\": \"input\", \"bits\": [2], \"bits\": [3]}}}}}",
+         "d.json: module \"m\": port \"p\": \"bits\" is given twice"},
+        {"{\"modules\": {\"m\": {\"ports\": {\"p\": {\"direction\": \"input\", \"direction\": \"output\", \"bits\": [2]}}}}}",
+         "d.json: module \"m\": port \"p\": \"direction\" is given twice"},
+        {"{\"modules\": {\"m\": {\"ports\": {\"p\": {\"direction\": \"input\", \"bits\": [null]}}}}}",
+         "d.json: module \"m\": port \"p\": \"bits\" must hold net numbers or \"0\", \"1\", \"x\", \"z\", not null"},
+        {"{\"modules\": {\"m\": {\"ports\": {\"p\": {\"direction\": \"input\", \"bits\": [true]}}}}}",
+         "d.json: module \"m\": port \"p\": \"bits\" must hold net numbers"},
+        {"{\"modules\": {\"m\": {\"ports\": {\"p\": {\"direction\": \"input\", \"bits\": [1.5]}}}}}",
+         "d.json: module \"m\": port \"p\": \"bits\" must hold net numbers"},
+        {"{\"modules\": {\"m\": {\"ports\": {\"p\": {\"direction\": \"input\", \"bits\": [\"q\"]}}}}}",
+         "d.json: module \"m\": port \"p\": \"bits\" must hold net numbers or \"0\", \"1\", \"x\", \"z\", not \"q\""},
+        {"{\"modules\": {\"m\": {\"ports\": {\"p\": {\"direction\": \"input\", \"bits\": [-2]}}}}}",
+         "d.json: module \"m\": port \"p\": \"bits\" must hold net numbers"},
+        {"{\"modules\": {\"m\": {\"cells\": {\"c\": {\"type\": \"x\"}, \"c\": {\"type\": \"y\"}}}}}",
+         "d.json: module \"m\": cell \"c\" is defined twice"},
+        {"{\"modules\": {\"m\": {\"cells\": {\"c\": {\"type\": \"x\", \"type\": \"y\"}}}}}",
+         "d.json: module \"m\": cell \"c\": \"type\" is given twice"},
+        {"{\"modules\": {\"m\": {\"attributes\": {\"ZELMAR_ATTRIBUTE\": \"-name A 1\\u0000; bad\"}}}}",
+         "d.json: module \"m\": a text holds a zero byte"},
+        {"{\"modules\": {\"m\\u0000x\": {}}}", "d.json: a name holds a zero byte"},
         {"{\"modules\": {\"m\": {\"cells\": {\"c\": {}}}}}", "d.json: module \"m\": cell \"c\": missing \"type\""},
         {"{\"modules\": {\"m\": {\"cells\": {\"c\": {\"type\": 7}}}}}", "d.json: module \"m\": cell \"c\": \"type\" must be a text"},
         {"{\"modules\": {\"m\": {\"cells\": {\"c\": {\"type\": \"x\", \"parameters\": {\"P\": null}}}}}}",
@@ -133,6 +157,13 @@ TEST(ElabNetlist, AnythingElseIsAClearError)
         EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.text;
         EXPECT_TRUE(netlist.modules.empty()) << "nothing half-read is kept";
     }
+    // A zero byte would end the parser's text: what follows it is not
+    // ignored, the file is refused.
+    HOLVA_ELAB_NETLIST netlist;
+    std::string error;
+    std::string cut = std::string("{\"modules\": {}}") + '\0' + "{\"more\": 1}";
+    EXPECT_FALSE(holva_elab_read_netlist(cut, "d.json", &netlist, &error));
+    EXPECT_EQ(error, "d.json: a zero byte at byte 15 (a JSON text holds none)");
 }
 
 TEST(ElabNetlist, SizesAreBoundedWhateverTheFileSays)

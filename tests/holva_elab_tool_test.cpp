@@ -100,9 +100,9 @@ TEST_F(ELAB_TOOL_TEST, VerilogThroughYosysOnBothFlows)
         EXPECT_EQ(result.status, 1) << result.err;  // the unknown assignment name
         const std::string& out = result.out;
         EXPECT_TRUE(contains(out, std::string("design top (") + flow + " flow)")) << out;
-        EXPECT_TRUE(contains(out, "top|u1 (leaf)")) << out;
+        EXPECT_TRUE(contains(out, "\n  u1 (leaf)\n")) << out;
         // Parameters in declaration order, each override at its own ".NAME(".
-        EXPECT_TRUE(contains(out, "top|u1 (leaf)\n"
+        EXPECT_TRUE(contains(out, "  u1 (leaf)\n"
                                   "    parameter WIDTH = 8  [PARAMETER_SIGNED_DECIMAL, default]\n"
                                   "    parameter MASK = 9223372036854775809  [PARAMETER_UNSIGNED_DECIMAL, override at " +
                                       source + ":14:12]\n"
@@ -110,7 +110,7 @@ TEST_F(ELAB_TOOL_TEST, VerilogThroughYosysOnBothFlows)
                                   "[PARAMETER_UNSIGNED_DECIMAL, override at " + source + ":14:44]\n"
                                   "    parameter NAME = first  [PARAMETER_STRING, override at " + source + ":14:97]\n"))
             << out;
-        EXPECT_TRUE(contains(out, "top|u2 (leaf)")) << out;
+        EXPECT_TRUE(contains(out, "\n  u2 (leaf)\n")) << out;
         EXPECT_TRUE(contains(out, "parameter MASK = 18446744073709551615  [PARAMETER_UNSIGNED_DECIMAL, default]"))
             << out;
         EXPECT_TRUE(contains(out, "assignment MAX_FANOUT = 16 on the entity")) << out;
@@ -207,8 +207,8 @@ endmodule
             << result.out;
         EXPECT_TRUE(contains(result.out, "parameter TAG = none  [PARAMETER_STRING, default]")) << result.out;
         EXPECT_TRUE(contains(result.out, "port input d[4:0]")) << result.out;
-        EXPECT_TRUE(contains(result.out, "top|g[4].u (lane)")) << result.out;
-        EXPECT_FALSE(contains(result.out, "top|g[5].u")) << result.out;
+        EXPECT_TRUE(contains(result.out, "  g[4].u (lane)")) << result.out;
+        EXPECT_FALSE(contains(result.out, "g[5].u")) << result.out;
         EXPECT_TRUE(contains(result.out, "6 instances")) << result.out;
     }
     // A netlist is elaborated already: a new value for a top parameter
@@ -362,7 +362,7 @@ TEST_F(ELAB_TOOL_TEST, TheExampleElaborates)
     RUN result = run(examples + "/top.v " + examples + "/counter.v " + examples + "/fifo.v " + examples +
                      "/traffic_fsm.v");
     EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_TRUE(contains(result.out, "top|u_fifo (fifo)")) << result.out;
+    EXPECT_TRUE(contains(result.out, "  u_fifo (fifo)")) << result.out;
     EXPECT_TRUE(contains(result.out, "4 instances")) << result.out;
 }
 

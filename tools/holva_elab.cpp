@@ -16,6 +16,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -73,9 +75,7 @@ bool read_netlist(const HOLVA_ELAB_ARGUMENTS& arguments, HOLVA_ELAB_NETLIST* net
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     HOLVA_ELAB_ARGUMENTS arguments;
     std::string error;
@@ -111,4 +111,19 @@ int main(int argc, char** argv)
     if (arguments.output.empty() && !standard_output.flush())
         return bad_input(std::string("standard output: ") + std::strerror(standard_output.error()));
     return status;
+}
+
+}  // namespace
+
+// Whatever runs out (memory, most of all: a netlist can describe more than
+// the machine holds) ends as bad input with one line, never as an abort.
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return bad_input("out of memory (see --max-input, --max-instances and --max-pins)");
+    } catch (const std::exception& failure) {
+        return bad_input(std::string("cannot go on: ") + failure.what());
+    }
 }

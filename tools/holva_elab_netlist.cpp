@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <unordered_set>
 
 namespace {
 
@@ -92,11 +93,18 @@ public:
     {
         return scalar(SCALAR{SCALAR::OTHER, "a number", 0});
     }
-    bool string(JSON::string_t& value) { return scalar(SCALAR{SCALAR::TEXT, std::move(value), 0}); }
+    bool string(JSON::string_t& value)
+    {
+        if (value.find('\0') != std::string::npos)
+            return fail(where(), "a text holds a zero byte (\\u0000), which no name or value may hold");
+        return scalar(SCALAR{SCALAR::TEXT, std::move(value), 0});
+    }
     bool binary(JSON::binary_t&) { return scalar(SCALAR{SCALAR::OTHER, "binary data", 0}); }
     bool start_object(std::size_t) { return open(true); }
     bool key(JSON::string_t& name)
     {
+        if (name.find('\0') != std::string::npos)
+            return fail(where(), "a name holds a zero byte (\\u0000)");
         m_stack.back().key = name;
         return true;
     }
@@ -162,6 +170,10 @@ private:
     HOLVA_ELAB_CELL* m_cell = nullptr;
     bool m_port_has_direction = false;
     bool m_port_has_bits = false;
+    std::unordered_set<std::string> m_port_keys;   // the keys of the port being read
+    std::unordered_set<std::string> m_port_names;  // of the module being read
+    std::unordered_set<std::string> m_cell_names;
+    std::unordered_set<std::string> m_cell_keys;
     bool m_cell_has_type = false;
     std::string m_hdlname;
     // The "holva_parameters" entry being read.
@@ -206,6 +218,8 @@ bool NETLIST_READER::open(bool is_object)
         m_module = &m_netlist.modules.back();
         m_module->name = key;
         m_hdlname.clear();
+        m_port_names.clear();
+        m_cell_names.clear();
         break;
     case MODULE:
         if (key == "attributes" && !want_object(MODULE_ATTRIBUTES, "\"attributes\""))
@@ -228,15 +242,17 @@ bool NETLIST_READER::open(bool is_object)
     case PORTS:
         if (!want_object(PORT, "port \"" + key + "\""))
             return false;
-        for (const HOLVA_ELAB_PORT& port : m_module->ports)
-            if (port.name == key)
-                return fail(where(), "port \"" + key + "\" is declared twice");
+        if (!m_port_names.insert(key).second)
+            return fail(where(), "port \"" + key + "\" is declared twice");
         m_module->ports.emplace_back();
         m_port = &m_module->ports.back();
         m_port->name = key;
         m_port_has_direction = m_port_has_bits = false;
+        m_port_keys.clear();
         break;
     case PORT:
+        if (!m_port_keys.insert(key).second)
+            return fail(where(), "\"" + key + "\" is given twice");
         if (key == "bits") {
             if (is_object)
                 return fail(where(), "\"bits\" must be an array");
@@ -251,12 +267,17 @@ bool NETLIST_READER::open(bool is_object)
     case CELLS:
         if (!want_object(CELL, "cell \"" + key + "\""))
             return false;
+        if (!m_cell_names.insert(key).second)
+            return fail(where(), "cell \"" + key + "\" is defined twice");
+        m_cell_keys.clear();
         m_module->cells.emplace_back();
         m_cell = &m_module->cells.back();
         m_cell->name = key;
         m_cell_has_type = false;
         break;
     case CELL:
+        if (!m_cell_keys.insert(key).second)
+            return fail(where(), "\"" + key + "\" is given twice");
         if (key == "parameters" && !want_object(CELL_PARAMETERS, "\"parameters\""))
             return false;
         if (key == "attributes" && !want_object(CELL_ATTRIBUTES, "\"attributes\""))
@@ -313,6 +334,8 @@ bool NETLIST_READER::close()
             return fail(where(), "missing \"direction\"");
         if (!m_port_has_bits)
             return fail(where(), "missing \"bits\"");
+        if (m_port->width == 0)
+            return fail(where(), "\"bits\" is empty: a port has at least one bit");
         // The last bit's index must be an int as well.
         if (static_cast<std::int64_t>(m_port->offset) + m_port->width - 1 > std::numeric_limits<int>::max())
             return fail(where(), "bit indices beyond 32 bits");
@@ -488,6 +511,8 @@ bool NETLIST_READER::scalar(SCALAR value)
     case PORTS:
         return fail(where(), "port \"" + key + "\" must be an object");
     case PORT: {
+        if (!m_port_keys.insert(key).second)
+            return fail(where(), "\"" + key + "\" is given twice");
         if (key == "direction") {
             if (value.kind != SCALAR::TEXT)
                 return fail(where(), "\"direction\" must be a text");
@@ -516,6 +541,14 @@ bool NETLIST_READER::scalar(SCALAR value)
         return true;
     }
     case BITS:
+        // A net number, or a constant bit as Yosys writes it.
+        if (!(value.kind == SCALAR::INTEGER && value.integer >= 0) &&
+            !(value.kind == SCALAR::TEXT &&
+              (value.text == "0" || value.text == "1" || value.text == "x" || value.text == "z")))
+            return fail(where(), "\"bits\" must hold net numbers or \"0\", \"1\", \"x\", \"z\", not " +
+                                     (value.kind == SCALAR::TEXT ? "\"" + value.text.substr(0, 40) + "\""
+                                      : value.kind == SCALAR::INTEGER ? std::to_string(value.integer)
+                                                                      : value.text));
         if (m_port->width >= HOLVA_ELAB_MAX_PORT_BITS)
             return fail(where(), "more than " + std::to_string(HOLVA_ELAB_MAX_PORT_BITS) + " bits");
         ++m_port->width;
@@ -523,6 +556,8 @@ bool NETLIST_READER::scalar(SCALAR value)
     case CELLS:
         return fail(where(), "cell \"" + key + "\" must be an object");
     case CELL:
+        if (!m_cell_keys.insert(key).second)
+            return fail(where(), "\"" + key + "\" is given twice");
         if (key == "type") {
             if (value.kind != SCALAR::TEXT)
                 return fail(where(), "\"type\" must be a text");
@@ -606,6 +641,13 @@ bool holva_elab_read_netlist(const std::string& text, const std::string& file, H
                              std::string* error)
 {
     *netlist = HOLVA_ELAB_NETLIST();
+    // The parser takes a zero byte for the end of the text: what follows
+    // one would go unread.
+    size_t zero = text.find('\0');
+    if (zero != std::string::npos) {
+        *error = file + ": a zero byte at byte " + std::to_string(zero) + " (a JSON text holds none)";
+        return false;
+    }
     NETLIST_READER reader(file, *netlist);
     bool parsed = JSON::sax_parse(text, &reader);
     if (!parsed || !reader.finish()) {

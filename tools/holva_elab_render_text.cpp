@@ -1,5 +1,6 @@
 #include "holva_elab_render.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -44,8 +45,13 @@ public:
     {
         if (m_quiet)
             return;
-        const std::string indent(static_cast<size_t>(2 * instance.depth), ' ');
-        std::string out = indent + instance.path() + " (" + instance.module + ")\n";
+        // A tree: each instance under its parent by its own name. The
+        // indentation stops growing past a depth, which is then written out,
+        // so a report stays in proportion to the design however deep it is.
+        constexpr int DEEPEST_INDENT = 32;
+        const std::string indent(static_cast<size_t>(2 * std::min(instance.depth, DEEPEST_INDENT)), ' ');
+        std::string out = indent + (instance.depth > DEEPEST_INDENT ? "[" + std::to_string(instance.depth) + "] " : "") +
+                          instance.name + " (" + instance.module + ")\n";
         for (const HOLVA_ELAB_PARAMETER_RESULT& parameter : instance.parameters) {
             out += indent + "  parameter " + parameter.name;
             if (parameter.known)

@@ -329,6 +329,10 @@ public:
     {
         if (m_span != nullptr)
             place_on_attribute(entry);
+        // A message quotes what it is about, which can be a whole attribute
+        // of any length: the report keeps a bounded part of it.
+        cap(entry.text);
+        cap(entry.context);
         auto key = std::make_tuple(entry.number, entry.file, entry.line, entry.column, entry.text);
         auto found = m_seen.find(key);
         if (found != m_seen.end()) {
@@ -337,6 +341,13 @@ public:
         }
         m_seen.emplace(std::move(key), m_messages.size());
         m_messages.push_back(HOLVA_ELAB_MESSAGE{std::move(entry), 1});
+    }
+
+    static void cap(std::string& text)
+    {
+        constexpr size_t LIMIT = 2000;
+        if (text.size() > LIMIT)
+            text = text.substr(0, LIMIT) + "... (" + std::to_string(text.size() - LIMIT) + " more bytes)";
     }
 
     // Messages posted until end_attribute are about the attribute text,

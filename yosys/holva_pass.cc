@@ -341,6 +341,16 @@ struct HolvaElabPass : public Pass
 
     void execute(std::vector<std::string> args, RTLIL::Design* design) override
     {
+        // Running out of memory is an error of the command, not an abort.
+        try {
+            elaborate(args, design);
+        } catch (const std::bad_alloc&) {
+            log_cmd_error("holva_elab: out of memory (see -max-instances and -max-pins)\n");
+        }
+    }
+
+    void elaborate(std::vector<std::string> args, RTLIL::Design* design)
+    {
         log_header(design, "Executing HOLVA_ELAB pass (elaborating through synth_holva).\n");
         HOLVA_ELAB_ARGUMENTS arguments;
         std::string error;
