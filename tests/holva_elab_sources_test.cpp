@@ -88,7 +88,7 @@ TEST_F(ELAB_SOURCES_TEST, OverridesNamedPositionalAndDefparam)
                              "endmodule\n");
     HOLVA_ELAB_SOURCES sources;
     const HOLVA_ELAB_SOURCE top = at(file, 1, 1, 9, 9);
-    const auto& named = sources.overrides(at(file, 2, 55), "u1", "leaf", top);
+    const auto& named = *sources.overrides(at(file, 2, 55), "u1", "leaf", top);
     ASSERT_EQ(named.size(), 3u);
     EXPECT_EQ(named[0].name, "N");
     EXPECT_EQ(named[0].where.line, 2);
@@ -99,7 +99,8 @@ TEST_F(ELAB_SOURCES_TEST, OverridesNamedPositionalAndDefparam)
 
     // Both instances of one statement share its list.
     for (const char* name : {"u2", "u3"}) {
-        const auto& positional = sources.overrides(at(file, 3, std::string(name) == "u2" ? 18 : 24), name, "leaf", top);
+        const auto& positional =
+            *sources.overrides(at(file, 3, std::string(name) == "u2" ? 18 : 24), name, "leaf", top);
         ASSERT_EQ(positional.size(), 2u) << name;
         EXPECT_TRUE(positional[0].name.empty());
         EXPECT_EQ(positional[0].position, 0);
@@ -107,15 +108,37 @@ TEST_F(ELAB_SOURCES_TEST, OverridesNamedPositionalAndDefparam)
         EXPECT_EQ(positional[1].where.column, 13);
     }
 
-    const auto& by_defparam = sources.overrides(at(file, 5, 8), "u4", "leaf", top);
+    const auto& by_defparam = *sources.overrides(at(file, 5, 8), "u4", "leaf", top);
     ASSERT_EQ(by_defparam.size(), 1u);
     EXPECT_EQ(by_defparam[0].name, "N");
     EXPECT_EQ(by_defparam[0].where.line, 4);
     EXPECT_EQ(by_defparam[0].where.column, 12);
-    const auto& in_generate = sources.overrides(at(file, 7, 10), "g[1].u5", "leaf", top);
+    const auto& in_generate = *sources.overrides(at(file, 7, 10), "g[1].u5", "leaf", top);
     ASSERT_EQ(in_generate.size(), 1u);
     EXPECT_EQ(in_generate[0].name, "K");
-    EXPECT_EQ(sources.overrides(at(file, 7, 10), "g[0].u5", "leaf", top).size(), 0u);
+    EXPECT_EQ(sources.overrides(at(file, 7, 10), "g[0].u5", "leaf", top)->size(), 0u);
+}
+
+// A type written as a macro or an escaped name: the list just before the
+// instance name is the statement's. A statement that cannot be found gives
+// no answer (not an empty one).
+TEST_F(ELAB_SOURCES_TEST, TheListBeforeTheInstanceWhateverTheType)
+{
+    std::string file = write("module top;\n"
+                             "  `MEM #(\n"
+                             "    .WORDS(8) // words\n"
+                             "  ) /* the memory */ memory (.a(1'b0));\n"
+                             "endmodule\n");
+    HOLVA_ELAB_SOURCES sources;
+    const HOLVA_ELAB_SOURCE top = at(file, 1, 1, 5, 9);
+    const auto* found = sources.overrides(at(file, 4, 22), "memory", "picosoc_mem", top);
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->size(), 1u);
+    EXPECT_EQ((*found)[0].name, "WORDS");
+    EXPECT_EQ((*found)[0].where.line, 3);
+    EXPECT_EQ((*found)[0].value, "8");
+    EXPECT_EQ(sources.overrides(at(file, 1, 8), "top", "nowhere", top), nullptr);
+    EXPECT_EQ(sources.overrides(at(m_dir + "/missing.v", 4, 22), "memory", "mem", top), nullptr);
 }
 
 TEST_F(ELAB_SOURCES_TEST, ParametersInDeclarationOrder)
@@ -128,18 +151,25 @@ TEST_F(ELAB_SOURCES_TEST, ParametersInDeclarationOrder)
                              "  parameter BODY = \"parameter X = 1\", parameter_like = 2;\n"
                              "  parameter type T = logic;\n"
                              "  parameter [3:0] W = 1; parameter integer unsigned V = 2;\n"
+                             "`ifdef SIMULATION\n"
+                             "  parameter realtime T = 1.0;\n"
+                             "`else\n"
+                             "  parameter T = 2;\n"
+                             "`endif\n"
                              "endmodule\n");
     HOLVA_ELAB_SOURCES sources;
     using PARAMETER = HOLVA_ELAB_DECLARED_PARAMETER;
-    const auto& order = sources.parameter_order(at(file, 3, 1, 10, 9));
+    const auto& order = sources.parameter_order(at(file, 3, 1, 15, 9));
     const std::vector<std::pair<std::string, PARAMETER::SIGNEDNESS_ENUM>> expected = {
         {"B", PARAMETER::SIGNED},      {"C", PARAMETER::SIGNED},     {"A", PARAMETER::SIGNED},
         {"R", PARAMETER::FROM_VALUE},  {"BODY", PARAMETER::FROM_VALUE}, {"parameter_like", PARAMETER::FROM_VALUE},
-        {"W", PARAMETER::UNSIGNED},    {"V", PARAMETER::UNSIGNED}};
+        {"W", PARAMETER::UNSIGNED},    {"V", PARAMETER::UNSIGNED},   {"T", PARAMETER::FROM_VALUE},
+        {"T", PARAMETER::FROM_VALUE}};
     ASSERT_EQ(order.size(), expected.size());
     for (size_t i = 0; i < order.size(); ++i) {
         EXPECT_EQ(order[i].name, expected[i].first);
         EXPECT_EQ(order[i].signedness, expected[i].second) << order[i].name;
+        EXPECT_EQ(order[i].is_real, order[i].name == "R" || i == order.size() - 2) << order[i].name;
     }
     EXPECT_TRUE(sources.parameter_order(at(m_dir + "/missing.v", 1, 1)).empty());
 }

@@ -356,6 +356,48 @@ TEST_F(ELAB_TOOL_TEST, ThePassInAYosysScript)
         << ambiguous.out;
 }
 
+// A netlist Yosys wrote after hierarchy: the source gives back declaration
+// order and origins (a declaration in both branches of an `ifdef counted
+// once); without the source, origins the netlist does not hold are unknown,
+// not defaults.
+TEST_F(ELAB_TOOL_TEST, YosysJsonWithAndWithoutItsSources)
+{
+    std::string source = write("crc.v", R"(module crc #(
+    parameter WIDTH = 8,
+`ifdef SIMULATION
+    parameter STYLE = "LOOP",
+`else
+    parameter STYLE = "REDUCTION",
+`endif
+    parameter POLY = 7
+) (input [WIDTH-1:0] d, output [WIDTH-1:0] q);
+    assign q = d;
+endmodule
+module top (input [15:0] d, output [15:0] q);
+    crc #(.WIDTH(16), .POLY(5)) u (.d(d), .q(q));
+endmodule
+)");
+    std::string json = m_dir + "/crc.json";
+    RUN yosys = run_command("yosys -q -p 'read_verilog " + source + "; hierarchy -top top; write_json " + json + "'");
+    ASSERT_EQ(yosys.status, 0) << yosys.err;
+    RUN with_source = run(json);
+    EXPECT_EQ(with_source.status, 0) << with_source.err;
+    EXPECT_TRUE(contains(with_source.out, "  u (crc)\n"
+                                          "    parameter WIDTH = 16  [PARAMETER_UNSIGNED_DECIMAL, override at " + source +
+                                              ":13:11]\n"
+                                          "    parameter STYLE = REDUCTION  [PARAMETER_STRING, default]\n"
+                                          "    parameter POLY = 5  [PARAMETER_UNSIGNED_DECIMAL, override at " + source +
+                                              ":13:23]\n"))
+        << with_source.out;
+    EXPECT_TRUE(contains(with_source.out, "0 warnings")) << with_source.out;
+
+    std::rename(source.c_str(), (source + ".gone").c_str());
+    RUN without_source = run(json);
+    EXPECT_EQ(without_source.status, 0) << without_source.err;
+    EXPECT_TRUE(contains(without_source.out, "parameter WIDTH = 16  [PARAMETER_UNSIGNED_DECIMAL, origin unknown]"))
+        << without_source.out;
+}
+
 TEST_F(ELAB_TOOL_TEST, TheExampleElaborates)
 {
     std::string examples = HOLVA_EXAMPLES_DIR;

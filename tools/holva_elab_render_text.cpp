@@ -19,6 +19,8 @@ std::string origin_text(const HOLVA_ELAB_ORIGIN& origin)
     }
     case HOLVA_ELAB_ORIGIN_PROJECT:
         return "project setting " + origin.file + " #" + std::to_string(origin.line);
+    case HOLVA_ELAB_ORIGIN_UNKNOWN:
+        return "origin unknown";
     case HOLVA_ELAB_ORIGIN_DEFAULT:
         break;
     }

@@ -19,6 +19,9 @@ enum HOLVA_ELAB_ORIGIN_KIND_ENUM
     HOLVA_ELAB_ORIGIN_DEFAULT,   // the declaration's value (for this instance's parameter set)
     HOLVA_ELAB_ORIGIN_OVERRIDE,  // set by the instantiating statement (or a defparam)
     HOLVA_ELAB_ORIGIN_PROJECT,   // a project setting (--set); file "--set", line its number
+    // The netlist does not say whether the instance's statement set it (a
+    // netlist from Yosys's writer whose sources cannot be read).
+    HOLVA_ELAB_ORIGIN_UNKNOWN,
 };
 
 // Where a value or an assignment comes from. line and column are 0 when

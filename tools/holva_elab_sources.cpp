@@ -54,6 +54,11 @@ public:
     const std::string& text() const { return m_text; }
     size_t size() const { return m_text.size(); }
     bool is_code(size_t at) const { return at < m_text.size() && m_classes[at] == CODE; }
+    // A blank of the code or a byte of a comment: what separates tokens.
+    bool is_separator(size_t at) const
+    {
+        return at < m_text.size() && (m_classes[at] == COMMENT || (m_classes[at] == CODE && is_space(m_text[at])));
+    }
 
     // The offset of a 1-based line and column, clamped into the file; a
     // column of 0 means the line's start.
@@ -365,6 +370,39 @@ std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> parameter_list(const HOLVA_ELAB_SOURCE_
     return found;
 }
 
+// The "#( ... )" list written just before the instance name at at (after
+// the type, however the type is written: a macro, an escaped name);
+// found false when there is none there.
+std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> list_before(const HOLVA_ELAB_SOURCE_FILE& source, size_t at, bool* found)
+{
+    *found = false;
+    // Back over blanks and comments to a closing parenthesis.
+    size_t close = at;
+    while (close > 0 && source.is_separator(close - 1))
+        --close;
+    if (close == 0 || source.text()[close - 1] != ')' || !source.is_code(close - 1))
+        return {};
+    int depth = 0;
+    size_t open = close - 1;
+    for (;; --open) {
+        if (source.is_code(open)) {
+            char c = source.text()[open];
+            depth += c == ')' ? 1 : c == '(' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        if (open == 0)
+            return {};
+    }
+    size_t hash = open;
+    while (hash > 0 && source.is_separator(hash - 1))
+        --hash;
+    if (hash == 0 || source.text()[hash - 1] != '#')
+        return {};
+    *found = true;
+    return parameter_list(source, hash - 1);
+}
+
 // "defparam a.b.NAME = value, c.NAME = value;" statements between from and to:
 // each target's path and where it was written.
 std::vector<std::pair<std::string, HOLVA_ELAB_SOURCE>> defparams(const HOLVA_ELAB_SOURCE_FILE& source, size_t from,
@@ -415,6 +453,7 @@ void declared_parameters(const HOLVA_ELAB_SOURCE_FILE& source, size_t at, size_t
     size_t item = at + std::string("parameter").size();
     PARAMETER::SIGNEDNESS_ENUM signedness = PARAMETER::FROM_VALUE;
     bool explicitly = false;  // "signed" or "unsigned" written
+    bool is_real = false;
     while (item < to) {
         item = source.skip_space(item);
         bool skipped = true;
@@ -427,6 +466,7 @@ void declared_parameters(const HOLVA_ELAB_SOURCE_FILE& source, size_t at, size_t
                                      (std::strcmp(word.first, "signed") == 0 || std::strcmp(word.first, "unsigned") == 0);
                     if (sign_word || !explicitly)
                         signedness = word.second;
+                    is_real = is_real || std::strcmp(word.first, "real") == 0 || std::strcmp(word.first, "realtime") == 0;
                     explicitly = explicitly || sign_word;
                     skipped = true;
                 }
@@ -446,7 +486,7 @@ void declared_parameters(const HOLVA_ELAB_SOURCE_FILE& source, size_t at, size_t
             equal = source.skip_space(source.skip_item(equal + 1, "]") + 1);
         if (equal >= to || source.text()[equal] != '=')
             return;
-        declared->push_back(PARAMETER{name, signedness});
+        declared->push_back(PARAMETER{name, signedness, is_real});
         item = source.skip_item(equal + 1, ",;)");
         if (item >= to || source.text()[item] != ',')
             return;
@@ -459,15 +499,14 @@ void declared_parameters(const HOLVA_ELAB_SOURCE_FILE& source, size_t at, size_t
 
 }  // namespace
 
-const std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE>& HOLVA_ELAB_SOURCES::overrides(const HOLVA_ELAB_SOURCE& cell,
+const std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE>* HOLVA_ELAB_SOURCES::overrides(const HOLVA_ELAB_SOURCE& cell,
                                                                              const std::string& cell_name,
                                                                              const std::string& type,
                                                                              const HOLVA_ELAB_SOURCE& parent)
 {
-    static const std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> none;
     const HOLVA_ELAB_SOURCE_FILE* source = file(cell.file);
-    if (source == nullptr || type.empty())
-        return none;
+    if (source == nullptr)
+        return nullptr;
     const size_t at = source->start_of(cell);
     const bool same_file = parent.file == cell.file;
     const size_t module_start = same_file ? source->start_of(parent) : 0;
@@ -476,18 +515,23 @@ const std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE>& HOLVA_ELAB_SOURCES::overrides(co
     std::string statement_key = cell.file + '\0' + std::to_string(at) + '\0' + type;
     auto statement = m_overrides.find(statement_key);
     if (statement == m_overrides.end()) {
-        std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> found;
-        // The type's name is the statement's first word, before the list
-        // and the instance names.
-        for (size_t word = source->text().rfind(type, at); word != std::string::npos && word >= module_start;
+        bool found = false;
+        std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> list = list_before(*source, at, &found);
+        // A later instance of the statement: its list follows the type's
+        // name, the statement's first word.
+        for (size_t word = type.empty() ? std::string::npos : source->text().rfind(type, at);
+             !found && word != std::string::npos && word >= module_start;
              word = word == 0 ? std::string::npos : source->text().rfind(type, word - 1)) {
             if (source->word_at(word, type, false)) {
-                found = parameter_list(*source, word + type.size());
-                break;
+                list = parameter_list(*source, word + type.size());
+                found = true;
             }
         }
-        statement = m_overrides.emplace(statement_key, std::move(found)).first;
+        statement = m_overrides.emplace(statement_key, std::move(list)).first;
+        m_statements_found[statement_key] = found;
     }
+    if (!m_statements_found[statement_key])
+        return nullptr;
     std::string module_key = cell.file + '\0' + std::to_string(module_start) + '\0' + "defparam";
     auto module = m_overrides.find(module_key);
     if (module == m_overrides.end()) {
@@ -501,14 +545,14 @@ const std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE>& HOLVA_ELAB_SOURCES::overrides(co
         module = m_overrides.emplace(module_key, std::move(found)).first;
     }
     if (module->second.empty())
-        return statement->second;
+        return &statement->second;
     // This cell's defparams: paths "<cell>.<NAME>", or the cell's last
     // component for a cell inside generate blocks.
     std::string leaf = cell_name.substr(cell_name.rfind('.') == std::string::npos ? 0 : cell_name.rfind('.') + 1);
     std::string key = statement_key + '\0' + cell_name;
     auto cached = m_overrides.find(key);
     if (cached != m_overrides.end())
-        return cached->second;
+        return &cached->second;
     std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> all = statement->second;
     for (const HOLVA_ELAB_WRITTEN_OVERRIDE& target : module->second) {
         size_t dot = target.name.rfind('.');
@@ -521,7 +565,7 @@ const std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE>& HOLVA_ELAB_SOURCES::overrides(co
             all.push_back(override);
         }
     }
-    return m_overrides.emplace(key, std::move(all)).first->second;
+    return &m_overrides.emplace(key, std::move(all)).first->second;
 }
 
 const std::vector<HOLVA_ELAB_DECLARED_PARAMETER>& HOLVA_ELAB_SOURCES::parameter_order(const HOLVA_ELAB_SOURCE& module)

@@ -65,6 +65,7 @@ struct HOLVA_ELAB_DECLARED_PARAMETER
     };
     std::string name;
     SIGNEDNESS_ENUM signedness = FROM_VALUE;
+    bool is_real = false;  // declared real or realtime
 };
 
 class HOLVA_ELAB_SOURCES
@@ -80,10 +81,12 @@ public:
     // the nearest one written before object; null when there is none.
     const HOLVA_ELAB_ATTRIBUTE_SPAN* attribute(const HOLVA_ELAB_SOURCE& object, const std::string& text);
 
-    // The overrides of the instance whose name is written at cell, in the
-    // statement that instantiates type, followed by the defparams of the
-    // enclosing module (its span is parent) that name this cell.
-    const std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE>& overrides(const HOLVA_ELAB_SOURCE& cell, const std::string& cell_name,
+    // The overrides of the instance whose name is written at cell: the
+    // "#( ... )" list just before its name or, for a later instance of a
+    // statement that makes several, after the statement's type; then the
+    // defparams of the enclosing module (its span is parent) that name this
+    // cell. Null when the source cannot be read or the statement not found.
+    const std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE>* overrides(const HOLVA_ELAB_SOURCE& cell, const std::string& cell_name,
                                                              const std::string& type, const HOLVA_ELAB_SOURCE& parent);
 
     // The parameters (not the local ones) the module whose text spans
@@ -97,5 +100,6 @@ private:
     std::map<std::string, std::unique_ptr<HOLVA_ELAB_SOURCE_FILE>> m_files;  // null: unreadable
     std::map<std::string, std::unique_ptr<HOLVA_ELAB_ATTRIBUTE_SPAN>> m_spans;
     std::map<std::string, std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE>> m_overrides;
+    std::map<std::string, bool> m_statements_found;
     std::map<std::string, std::vector<HOLVA_ELAB_DECLARED_PARAMETER>> m_parameter_orders;
 };

@@ -465,6 +465,33 @@ struct OVERRIDE
     HOLVA_ELAB_SOURCE where;
 };
 
+// What an instance's statement sets, and whether that is known at all.
+struct OVERRIDES
+{
+    std::vector<OVERRIDE> list;
+    bool known = true;
+};
+
+// "$paramod\leaf\N=s32'...\K=..." names the parameters its instances
+// set, as Yosys derives a module for them; a long set is hashed instead
+// ("$paramod$<hash>\leaf") and names nothing.
+bool derived_module_overrides(const std::string& module, std::vector<std::string>* names)
+{
+    static const std::string prefix = "$paramod\\";
+    if (module.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    size_t at = module.find('\\', prefix.size());
+    while (at != std::string::npos) {
+        size_t equal = module.find('=', at);
+        if (equal == std::string::npos)
+            return false;
+        names->push_back(module.substr(at + 1, equal - at - 1));
+        // The value runs to the next "\NAME=" (values hold no backslash but in strings).
+        at = module.find('\\', equal);
+    }
+    return !names->empty();
+}
+
 // An instance on the walk's stack.
 struct FRAME
 {
@@ -502,9 +529,9 @@ public:
 
 private:
     void elaborate(std::deque<FRAME>& stack, FRAME& frame);
-    std::vector<OVERRIDE> overrides_of(const FRAME& parent, const HOLVA_ELAB_CELL& cell, size_t module);
+    OVERRIDES overrides_of(const FRAME& parent, const HOLVA_ELAB_CELL& cell, size_t module);
     void exact_real(OVERRIDE& override, const HOLVA_ELAB_WRITTEN_OVERRIDE* written, const HOLVA_ELAB_MODULE& module);
-    void resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame, const std::vector<OVERRIDE>& overrides);
+    void resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame, const OVERRIDES& overrides);
     void post_illegal(HOLVA_ELAB_INFO_CORE& context, const HOLVA_ELAB_MODULE& module,
                       const HOLVA_ELAB_PARAMETER_RESULT& parameter, const HOLVA_ELAB_SOURCE& where);
     void register_attributes(HOLVA_ELAB_INFO_CORE& context, const FRAME& frame);
@@ -542,13 +569,22 @@ const std::vector<ELABORATION::DECLARED>& ELABORATION::declaration_order(size_t 
     // out: the source tells the order they were declared in, and which
     // ones have no value here.
     if (!declared.parameters_ordered) {
+        std::set<std::string> listed;
         for (const HOLVA_ELAB_DECLARED_PARAMETER& parameter : m_sources.parameter_order(declared.source)) {
+            // A declaration can stand in both branches of an `ifdef: the
+            // first one counts.
+            if (!listed.insert(parameter.name).second)
+                continue;
             const HOLVA_ELAB_VALUE* value = &no_value;
             for (size_t p = 0; p < declared.parameters.size(); ++p)
                 if (!placed[p] && declared.parameters[p].first == parameter.name) {
                     value = &declared.parameters[p].second;
                     placed[p] = true;
                 }
+            // The writer leaves out reals and nothing else; any other name
+            // the netlist lacks was declared in a branch not taken.
+            if (value == &no_value && !parameter.is_real)
+                continue;
             // The writer drops signedness; a declaration that states it
             // gives it back.
             if (value->kind == HOLVA_ELAB_VALUE_BITS &&
@@ -600,11 +636,11 @@ void ELABORATION::elaborate(std::deque<FRAME>& stack, FRAME& frame)
     out.module = module.display_name;
     out.depth = is_top ? 0 : out.parent->depth + 1;
 
-    std::vector<OVERRIDE> overrides;
+    OVERRIDES overrides;
     std::vector<HOLVA_ELAB_HOST_OVERRIDE> host_overrides;
     if (!is_top) {
         overrides = overrides_of(stack[frame.parent], *frame.cell, frame.module);
-        for (const OVERRIDE& override : overrides)
+        for (const OVERRIDE& override : overrides.list)
             if (override.value.kind != HOLVA_ELAB_VALUE_UNKNOWN)
                 host_overrides.push_back(HOLVA_ELAB_HOST_OVERRIDE{override.name, holva_elab_typed_text(override.value)});
     }
@@ -620,25 +656,31 @@ void ELABORATION::elaborate(std::deque<FRAME>& stack, FRAME& frame)
     m_sink.instance(out);
 }
 
-std::vector<OVERRIDE> ELABORATION::overrides_of(const FRAME& parent, const HOLVA_ELAB_CELL& cell, size_t module)
+OVERRIDES ELABORATION::overrides_of(const FRAME& parent, const HOLVA_ELAB_CELL& cell, size_t module)
 {
+    static const std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> none;
     const HOLVA_ELAB_MODULE& child = m_netlist.modules[module];
     const std::vector<DECLARED>& order = declaration_order(module);
-    const auto& written = m_sources.overrides(cell.source, cell.name, child.display_name,
-                                              m_netlist.modules[parent.module].source);
+    const auto* in_source = m_sources.overrides(cell.source, cell.name, child.display_name,
+                                                m_netlist.modules[parent.module].source);
+    const auto& written = in_source != nullptr ? *in_source : none;
     // The names the statement sets: from our pass, from the cell's own
-    // values (an unelaborated netlist, a blackbox), else from the source.
+    // values (an unelaborated netlist, a blackbox), from the source, from
+    // the name Yosys gave the derived module; a derived module of which
+    // none of them tells leaves its origins unknown.
+    OVERRIDES found;
     std::vector<std::string> names;
     if (cell.overrides_known) {
         names = cell.overrides;
     } else if (!cell.parameters.empty()) {
         for (const auto& parameter : cell.parameters)
             names.push_back(parameter.first);
-    } else {
+    } else if (in_source != nullptr) {
         for (const HOLVA_ELAB_WRITTEN_OVERRIDE& override : written)
             names.push_back(override.name.empty() ? "$" + std::to_string(override.position + 1) : override.name);
+    } else if (child.display_name != child.name && !derived_module_overrides(child.name, &names)) {
+        found.known = false;
     }
-    std::vector<OVERRIDE> found;
     for (const std::string& name : names) {
         // "$2" is the second parameter in declaration order.
         int position = -1;
@@ -673,7 +715,7 @@ std::vector<OVERRIDE> ELABORATION::overrides_of(const FRAME& parent, const HOLVA
             (override.value.kind == HOLVA_ELAB_VALUE_UNKNOWN && text != nullptr &&
              holva_elab_parse_setting(text->value).kind == HOLVA_ELAB_VALUE_REAL))
             exact_real(override, text, child);
-        found.push_back(std::move(override));
+        found.list.push_back(std::move(override));
     }
     return found;
 }
@@ -695,8 +737,7 @@ void ELABORATION::exact_real(OVERRIDE& override, const HOLVA_ELAB_WRITTEN_OVERRI
     }
 }
 
-void ELABORATION::resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame,
-                                     const std::vector<OVERRIDE>& overrides)
+void ELABORATION::resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame, const OVERRIDES& overrides)
 {
     const HOLVA_ELAB_MODULE& module = m_netlist.modules[frame.module];
     const bool is_top = frame.cell == nullptr;
@@ -721,14 +762,14 @@ void ELABORATION::resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame
                     parameter.type = given->second;
             } else {
                 where = frame.cell->source;
-                for (const OVERRIDE& override : overrides)
+                for (const OVERRIDE& override : overrides.list)
                     if (override.name == name)
                         where = override.where;
                 parameter.origin = origin_at(HOLVA_ELAB_ORIGIN_OVERRIDE, where);
             }
         } else {
             HOLVA_ELAB_VALUE value = declared;
-            for (const OVERRIDE& override : overrides)
+            for (const OVERRIDE& override : overrides.list)
                 if (override.name == name)
                     value = override.value;
             HOLVA_ELAB_TYPED_TEXT typed = holva_elab_typed_text(value);
@@ -736,6 +777,8 @@ void ELABORATION::resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame
             parameter.type = typed.type;
             parameter.known = value.kind != HOLVA_ELAB_VALUE_UNKNOWN;
             parameter.origin = HOLVA_ELAB_ORIGIN();
+            if (!overrides.known)
+                parameter.origin.kind = HOLVA_ELAB_ORIGIN_UNKNOWN;
         }
         if (!parameter.known) {
             if (m_unknown_reported.emplace(frame.module, p).second)
@@ -915,6 +958,8 @@ const char* holva_elab_origin_kind_name(HOLVA_ELAB_ORIGIN_KIND_ENUM kind)
         return "override";
     case HOLVA_ELAB_ORIGIN_PROJECT:
         return "project";
+    case HOLVA_ELAB_ORIGIN_UNKNOWN:
+        return "unknown";
     case HOLVA_ELAB_ORIGIN_DEFAULT:
         break;
     }
