@@ -361,6 +361,23 @@ HDB_INSTANCE_NAME::HDB_INSTANCE_NAME(HDB_NAMESPACE* ns, HDB_INSTANCE_NAME* paren
 
 void HDB_INSTANCE_NAME::get_short_hpath(std::string& out, int format) const
 {
+    render_short_hpath(out);
+    if (format == HPATH_FORMAT_SLASHES)
+        std::replace(out.begin(), out.end(), '|', '/');
+}
+
+void HDB_INSTANCE_NAME::render_short_hpath(std::string& out) const
+{
+    const HDB_INSTANCE_NAME* last = m_namespace != nullptr ? m_namespace->m_last_rendered : nullptr;
+    if (last != nullptr && (last == this || last == m_parent_instance)) {
+        if (last != this) {
+            m_namespace->m_last_path += '|';
+            m_namespace->m_last_path += get_section_name();
+            m_namespace->m_last_rendered = this;
+        }
+        out = m_namespace->m_last_path;
+        return;
+    }
     // From the top down, without recursion: hierarchies can be deep.
     std::vector<const HDB_INSTANCE_NAME*> chain;
     size_t length = 0;
@@ -368,16 +385,17 @@ void HDB_INSTANCE_NAME::get_short_hpath(std::string& out, int format) const
         chain.push_back(level);
         length += level->get_section_name().size() + 1;
     }
-    const char separator = format == HPATH_FORMAT_SLASHES ? '/' : '|';
     out.clear();
     out.reserve(length);
     for (auto level = chain.rbegin(); level != chain.rend(); ++level) {
-        if (!out.empty())
-            out += separator;
+        if (level != chain.rbegin())
+            out += '|';
         out += (*level)->get_section_name();
     }
-    if (format == HPATH_FORMAT_SLASHES)
-        std::replace(out.begin(), out.end(), '|', '/');
+    if (m_namespace != nullptr) {
+        m_namespace->m_last_rendered = this;
+        m_namespace->m_last_path = out;
+    }
 }
 
 std::string HDB_INSTANCE_NAME::get_short_hpath(int format) const

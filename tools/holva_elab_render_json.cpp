@@ -49,7 +49,7 @@ JSON instance_json(const HOLVA_ELAB_INSTANCE_RESULT& instance)
         port["last_pin"] = p.last_pin;
         ports.push_back(std::move(port));
     }
-    return {{"path", instance.path()},   {"name", instance.name},         {"module", instance.module},
+    return {{"path", *instance.path},   {"name", instance.name},         {"module", instance.module},
             {"depth", instance.depth},   {"parameters", parameters},      {"assignments", assignments},
             {"ports", ports}};
 }

@@ -4,7 +4,8 @@
 //
 // Instances are handed to a sink one at a time, parents before children
 // and in declaration order, so a report can be written while the walk goes
-// on; an instance's path is rendered on demand from its parent chain.
+// on. The walk keeps the path of the instance at hand as it goes down and up
+// the hierarchy, so no instance keeps a path of its own.
 #pragma once
 
 #include "holva_host/acf.h"
@@ -69,20 +70,18 @@ struct HOLVA_ELAB_PORT_RESULT
     std::string last_pin;
 };
 
-// One instance of the design. parent is the instance above it (null for
-// the top), alive while this one is handed to the sink.
+// One instance of the design.
 struct HOLVA_ELAB_INSTANCE_RESULT
 {
-    const HOLVA_ELAB_INSTANCE_RESULT* parent = nullptr;
+    // Hierarchy levels from the top, joined by "|": the walk's, valid while
+    // this instance is handed to the sink.
+    const std::string* path = nullptr;
     std::string name;    // the cell's name; the top module's name for the top
     std::string module;  // the HDL module it is an instance of
     int depth = 0;
     std::vector<HOLVA_ELAB_PARAMETER_RESULT> parameters;  // in declaration order
     std::vector<HOLVA_ELAB_ASSIGNMENT_RESULT> assignments;
     std::vector<HOLVA_ELAB_PORT_RESULT> ports;
-
-    // Hierarchy levels from the top, joined by "|".
-    std::string path() const;
 };
 
 // A message of the run, once per distinct message with how often it came.

@@ -501,6 +501,7 @@ struct FRAME
     HOLVA_ELAB_HOST_INSTANCE host;
     HOLVA_ELAB_INSTANCE_RESULT result;
     size_t next_child = 0;
+    size_t path_length = 0;  // of the walk's path above this instance
 };
 
 class ELABORATION
@@ -554,6 +555,7 @@ private:
     std::set<std::pair<size_t, size_t>> m_unknown_reported;  // (module, parameter) warned about
     std::set<std::tuple<std::string, int, int>> m_rounded_reported;  // overrides warned about
     std::map<std::string, ACF_VARIABLE_TYPE_ENUM> m_project_types;
+    std::string m_path;  // of the instance at hand, levels joined by "|"
 };
 
 const std::vector<ELABORATION::DECLARED>& ELABORATION::declaration_order(size_t module)
@@ -607,7 +609,8 @@ void ELABORATION::run(size_t top, HOLVA_ELAB_SUMMARY& summary)
     // A deque keeps every frame where it is while others come and go, so a
     // child's result can point at its parent's.
     std::deque<FRAME> stack;
-    stack.push_back(FRAME{top, nullptr, 0, {}, {}, 0});
+    stack.push_back(FRAME{top, nullptr, 0, {}, {}, 0, 0});
+    m_path = m_netlist.modules[top].name;
     elaborate(stack, stack.back());
     while (!stack.empty()) {
         FRAME& frame = stack.back();
@@ -616,12 +619,15 @@ void ELABORATION::run(size_t top, HOLVA_ELAB_SUMMARY& summary)
             summary.parameters += static_cast<long>(frame.result.parameters.size());
             summary.assignments += static_cast<long>(frame.result.assignments.size());
             ++summary.instances;
+            m_path.resize(frame.path_length);
             stack.pop_back();
             continue;
         }
         const HOLVA_ELAB_CELL& cell = m_netlist.modules[frame.module].cells[cells[frame.next_child++]];
         size_t parent = stack.size() - 1;
-        stack.push_back(FRAME{m_netlist.index.at(cell.type), &cell, parent, {}, {}, 0});
+        stack.push_back(FRAME{m_netlist.index.at(cell.type), &cell, parent, {}, {}, 0, m_path.size()});
+        m_path += '|';
+        m_path += cell.name;
         elaborate(stack, stack.back());
     }
 }
@@ -631,10 +637,10 @@ void ELABORATION::elaborate(std::deque<FRAME>& stack, FRAME& frame)
     const HOLVA_ELAB_MODULE& module = m_netlist.modules[frame.module];
     const bool is_top = frame.cell == nullptr;
     HOLVA_ELAB_INSTANCE_RESULT& out = frame.result;
-    out.parent = is_top ? nullptr : &stack[frame.parent].result;
+    out.path = &m_path;
     out.name = is_top ? module.name : frame.cell->name;
     out.module = module.display_name;
-    out.depth = is_top ? 0 : out.parent->depth + 1;
+    out.depth = is_top ? 0 : stack[frame.parent].result.depth + 1;
 
     OVERRIDES overrides;
     std::vector<HOLVA_ELAB_HOST_OVERRIDE> host_overrides;
@@ -903,7 +909,7 @@ void ELABORATION::model_ports(HOLVA_ELAB_INFO_CORE& context, FRAME& frame)
     if (m_models != nullptr) {
         if (ports)
             m_models->set_model(frame.module, std::move(ports));
-        m_models->add_instance(frame.result.path(), frame.module);
+        m_models->add_instance(m_path, frame.module);
     }
 }
 
@@ -964,17 +970,6 @@ const char* holva_elab_origin_kind_name(HOLVA_ELAB_ORIGIN_KIND_ENUM kind)
         break;
     }
     return "default";
-}
-
-std::string HOLVA_ELAB_INSTANCE_RESULT::path() const
-{
-    std::vector<const HOLVA_ELAB_INSTANCE_RESULT*> chain;
-    for (const HOLVA_ELAB_INSTANCE_RESULT* at = this; at != nullptr; at = at->parent)
-        chain.push_back(at);
-    std::string text;
-    for (auto level = chain.rbegin(); level != chain.rend(); ++level)
-        text += (text.empty() ? "" : "|") + (*level)->name;
-    return text;
 }
 
 bool holva_elab_needs_hierarchy(const HOLVA_ELAB_NETLIST& netlist)

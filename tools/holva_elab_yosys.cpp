@@ -103,7 +103,10 @@ std::string failure_of(const std::string& log, int status)
     size_t error = log.find("ERROR: ");
     std::string line;
     if (error != std::string::npos) {
-        line = log.substr(error + 7, log.find('\n', error) - error - 7);
+        // The error's line, its position ("file:2: ") kept.
+        size_t start = log.rfind('\n', error);
+        start = start == std::string::npos ? 0 : start + 1;
+        line = log.substr(start, error - start) + log.substr(error + 7, log.find('\n', error) - error - 7);
     } else {
         size_t end = log.find_last_not_of("\n ");
         size_t start = end == std::string::npos ? std::string::npos : log.rfind('\n', end);

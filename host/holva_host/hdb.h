@@ -485,6 +485,8 @@ public:
     HDB_PARAMETER* find_parameter(const std::string& name, bool case_sensitive) const;
 
 private:
+    void render_short_hpath(std::string& out) const;
+
     HDB_NAMESPACE* m_namespace;
     HDB_INSTANCE_NAME* m_parent_instance;
     HDB_SOURCE_COMPONENT* m_component;
@@ -616,6 +618,12 @@ private:
     std::unordered_map<std::string, std::vector<HDB_SOURCE_COMPONENT*>> m_components_by_name;
     HDB_SOURCE_COMPONENT_COL m_component_col;
     std::vector<std::unique_ptr<HDB_INSTANCE_NAME>> m_instances;
+    // The last path an instance rendered (with "|"): a walk from the top
+    // down asks for each instance's path right after its parent's, which
+    // then costs one copy instead of a visit to every level above it.
+    friend class HDB_INSTANCE_NAME;
+    mutable const HDB_INSTANCE_NAME* m_last_rendered = nullptr;
+    mutable std::string m_last_path;
     std::vector<std::unique_ptr<HDB_CHIP>> m_chips;
     mutable int m_find_entity_calls = 0;
 };

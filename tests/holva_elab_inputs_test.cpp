@@ -1,0 +1,209 @@
+// holva-elab against hostile and merely large inputs: whatever a file, a
+// name or an option holds, the program ends with one clear line and status 2
+// (or elaborates), never aborts, never loses a file, and costs in proportion
+// to its input.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+struct RUN
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class ELAB_INPUTS_TEST : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "holva_inputs_XXXXXX";
+        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
+
+    std::string write(const std::string& name, const std::string& text)
+    {
+        std::string path = m_dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    std::string read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    // holva-elab with arguments (shell words), in environment (shell
+    // assignments put before it).
+    RUN run(const std::string& arguments, const std::string& environment = "")
+    {
+        std::string err_path = m_dir + "/stderr.txt";
+        std::string command = environment + " " + HOLVA_ELAB_PATH + " " + arguments + " 2>" + err_path;
+        FILE* pipe = popen(command.c_str(), "r");
+        RUN result{-1, "", ""};
+        if (pipe == nullptr)
+            return result;
+        char buffer[4096];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            result.out.append(buffer, n);
+        int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.err = read(err_path);
+        return result;
+    }
+
+    // Status 2, nothing on standard output, one line on standard error that
+    // says what.
+    void expect_refused(const RUN& result, const std::string& reason)
+    {
+        EXPECT_EQ(result.status, 2) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_NE(result.err.find("holva-elab: error: "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(reason), std::string::npos) << result.err;
+    }
+
+    std::string m_dir;
+};
+
+std::string netlist(const std::string& modules)
+{
+    return "{\"modules\": {" + modules + "}}";
+}
+
+TEST_F(ELAB_INPUTS_TEST, WhatIsNoNetlistFileIsRefusedWithTheReason)
+{
+    std::string folder = m_dir + "/d.json";
+    mkdir(folder.c_str(), 0755);
+    expect_refused(run(folder), "d.json: is a folder");
+    expect_refused(run("/dev/zero.json"), "No such file or directory");
+    // A device as the netlist: read from standard input, whose file is one.
+    expect_refused(run("- < /dev/zero"), "standard input: not a regular file");
+    std::string big = write("big.json", netlist("") + std::string(2000, ' '));
+    expect_refused(run("--max-input 1000 " + big), "larger than the input limit of 1000 bytes (see --max-input)");
+    // A pipe is read up to the limit, then refused.
+    expect_refused(run("--max-input 100000 - ", "head -c 1000000 /dev/zero |"),
+                   "standard input: larger than the input limit of 100000 bytes");
+    EXPECT_EQ(run("-", "echo '" + netlist("\"top\": {}") + "' |").status, 0);
+}
+
+TEST_F(ELAB_INPUTS_TEST, EmptyOptionValuesAreErrors)
+{
+    std::string design = write("d.json", netlist("\"top\": {}"));
+    for (const char* option : {"--save ''", "--family ''", "--top ''", "-o ''", "--top="}) {
+        SCOPED_TRACE(option);
+        expect_refused(run(std::string(option) + " " + design), "needs a value that is not empty");
+    }
+    expect_refused(run("--max-pins 0 " + design), "--max-pins takes a count of at least 1, not 0");
+    expect_refused(run("--max-instances lots " + design), "--max-instances takes a count of at least 1, not lots");
+}
+
+// A port whose last bit's index would pass INT_MAX is refused by the
+// reader; one just inside is elaborated without overflow.
+TEST_F(ELAB_INPUTS_TEST, PortIndicesNearTheLimit)
+{
+    auto port = [](long offset, int bits) {
+        std::string list;
+        for (int i = 0; i < bits; ++i)
+            list += (i ? ", " : "") + std::to_string(i + 2);
+        return "\"top\": {\"ports\": {\"p\": {\"direction\": \"input\", \"offset\": " + std::to_string(offset) +
+               ", \"bits\": [" + list + "]}}}";
+    };
+    expect_refused(run(write("over.json", netlist(port(2147483647, 2)))), "bit indices beyond 32 bits");
+    RUN inside = run(write("inside.json", netlist(port(2147483646, 2))));
+    EXPECT_EQ(inside.status, 0) << inside.err;
+    EXPECT_NE(inside.out.find("port input p[2147483647:2147483646]"), std::string::npos) << inside.out;
+}
+
+// The budget bounds the product of what each limit bounds: a small file
+// that describes a huge hierarchy, or a few instances of a huge port, is
+// refused before any work.
+TEST_F(ELAB_INPUTS_TEST, TheBudgetIsCheckedBeforeTheWork)
+{
+    // Eleven levels of ten instances each: 10^11 instances in a few kilobytes.
+    std::string modules;
+    for (int level = 0; level < 11; ++level) {
+        std::string cells;
+        for (int i = 0; i < 10; ++i)
+            cells += std::string(i ? ", " : "") + "\"u" + std::to_string(i) + "\": {\"type\": \"m" +
+                     std::to_string(level + 1) + "\"}";
+        modules += "\"m" + std::to_string(level) + "\": {\"cells\": {" + cells + "}}, ";
+    }
+    modules += "\"m11\": {}";
+    expect_refused(run("--top m0 " + write("wide.json", netlist(modules))),
+                   "expands to more than 2000000 instances (see --max-instances)");
+    std::string bits;
+    for (int i = 0; i < 1000; ++i)
+        bits += (i ? ", " : "") + std::to_string(i + 2);
+    std::string cells;
+    for (int i = 0; i < 100; ++i)
+        cells += std::string(i ? ", " : "") + "\"u" + std::to_string(i) + "\": {\"type\": \"leaf\"}";
+    std::string pins = netlist("\"leaf\": {\"ports\": {\"p\": {\"direction\": \"input\", \"bits\": [" + bits +
+                               "]}}}, \"top\": {\"cells\": {" + cells + "}}");
+    std::string path = write("pins.json", pins);
+    expect_refused(run("--max-pins 50000 --top top " + path),
+                   "has more than 50000 boundary pins in all (see --max-pins)");
+    EXPECT_EQ(run("--max-pins 100000 --quiet --top top " + path).status, 0);
+}
+
+// A bad attribute of any length costs its text once: the message is kept
+// once with its count, and quotes a bounded part of it.
+TEST_F(ELAB_INPUTS_TEST, ALongBadAttributeIsQuotedInPart)
+{
+    std::string attribute = "-name " + std::string(100000, 'A') + " ON; -name";
+    std::string cells;
+    for (int i = 0; i < 50; ++i)
+        cells += std::string(i ? ", " : "") + "\"u" + std::to_string(i) + "\": {\"type\": \"leaf\"}";
+    std::string path = write("attr.json", netlist("\"leaf\": {\"attributes\": {\"ZELMAR_ATTRIBUTE\": \"" + attribute +
+                                                  "\"}}, \"top\": {\"cells\": {" + cells + "}}"));
+    RUN result = run("--quiet " + path);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.out.find("more bytes)"), std::string::npos);
+    EXPECT_NE(result.out.find("(50 times)"), std::string::npos) << result.out.substr(0, 3000);
+    EXPECT_LT(result.out.size(), 20000u);
+}
+
+// Yosys reads every name given as a file, however it looks: a source named
+// like a glob pattern is that file, not another one the pattern matches.
+TEST_F(ELAB_INPUTS_TEST, SourceNamesAreNeverPatterns)
+{
+    write("x1.v", "module wrong (input a); wire b = a; endmodule\n");
+    std::string named = write("x[1].v", "`include \"width.vh\"\nmodule right (input [`W-1:0] a); wire [`W-1:0] b = a; endmodule\n");
+    write("width.vh", "`define W 4\n");
+    RUN result = run("'" + named + "'");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("right (right)"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("port input a[3:0]"), std::string::npos) << "its include is found beside it";
+    // Messages and origins name the file as the user did.
+    EXPECT_EQ(result.out.find("source0.v"), std::string::npos) << result.out;
+}
+
+// Yosys failing, or stopped, is one line too.
+TEST_F(ELAB_INPUTS_TEST, YosysFailuresAreOneLine)
+{
+    std::string broken = write("broken.v", "module top (input a);\n  wire b = a +;\nendmodule\n");
+    expect_refused(run(broken), "yosys: " + broken + ":2: syntax error");
+    // A Yosys that dies of a signal, found first on the path.
+    std::string bin = m_dir + "/bin";
+    mkdir(bin.c_str(), 0755);
+    write("bin/yosys", "#!/bin/sh\nkill -9 $$\n");
+    chmod((bin + "/yosys").c_str(), 0755);
+    expect_refused(run(write("ok.v", "module top (input a); endmodule\n"), "PATH='" + bin + ":/usr/bin:/bin'"),
+                   "yosys was stopped by signal 9 (Killed)");
+}
+
+}  // namespace
