@@ -1,15 +1,34 @@
-// Any file handed to holva-elab as a netlist must be elaborated or refused
-// with a clear error, whatever it holds.
+// The whole of holva-elab's path on any file given as the netlist: read,
+// elaborated on either flow into either report, every port model saved and
+// checked back. It is elaborated or refused with a clear error, and a save
+// either completes and checks or leaves what was there.
 #include "holva_elab_netlist.h"
-#include "holva_elab_render.h"
-#include "holva_elab_walk.h"
+#include "holva_elab_options.h"
+#include "holva_elab_run.h"
 
 #include "holva_host/msg.h"
+
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+
+namespace {
+
+// A folder of this process's own for the saved models.
+const std::string& saved_models()
+{
+    static const std::string path = [] {
+        char folder[] = "/tmp/holva-elab-fuzz-XXXXXX";
+        return std::string(mkdtemp(folder) != nullptr ? folder : "/tmp") + "/models.bin";
+    }();
+    return path;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -20,14 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string error;
     if (!holva_elab_read_netlist(text, "fuzz.json", &netlist, &error))
         return 0;
-    HOLVA_ELAB_OPTIONS options;
-    options.max_instances = 2000;  // a small input can describe a huge hierarchy
-    options.ddm_flow = size % 2 == 1;
-    // Both reports, and what a pass would write of the netlist read back.
-    auto report = size % 3 == 0 ? holva_elab_json_report(nowhere) : holva_elab_text_report(nowhere, false);
-    holva_elaborate(netlist, options, *report, nullptr, &error);
-    HOLVA_ELAB_NETLIST again;
-    if (!holva_elab_read_netlist(holva_elab_write_netlist(netlist), "again.json", &again, &error))
-        __builtin_trap();  // what the writer writes, the reader reads
+    HOLVA_ELAB_ARGUMENTS arguments;
+    // A small input can describe a huge hierarchy: a small budget.
+    arguments.options.max_instances = 2000;
+    arguments.options.max_pins = 200000;
+    arguments.options.ddm_flow = size % 2 == 1;
+    arguments.json_report = size % 3 == 0;
+    arguments.save = saved_models();
+    arguments.check_saved = true;
+    HOLVA_ELAB_STATUS_ENUM status = holva_elab_run(netlist, arguments, nowhere, &error);
+    if (status == HOLVA_ELAB_BAD_INPUT && error.empty())
+        __builtin_trap();  // a refusal says why
+    std::remove(saved_models().c_str());
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "holva_elab_walk.h"
 
 #include "holva_elab_design.h"
+#include "holva_elab_messages.h"
 #include "holva_elab_saved.h"
 #include "holva_elab_sources.h"
 #include "holva_elab_values.h"
@@ -42,52 +43,6 @@
 #include <tuple>
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// The tool's own messages, posted through the context like a front end's.
-
-constexpr int ILLEGAL_PARAMETER_ID = 272000;
-const char* const ILLEGAL_PARAMETER_PATTERN =
-    "Parameter \"%1!s!\" of module \"%2!s!\" has the value \"%3!s!\", which is not a legal %4!s! -- use a legal "
-    "value/EHOLVA_ELAB_ILLEGAL_PARAMETER";
-constexpr int UNKNOWN_VALUE_ID = 272001;
-const char* const UNKNOWN_VALUE_PATTERN =
-    "Parameter \"%1!s!\" of module \"%2!s!\" has no value in the elaborated design: Yosys keeps none for a real "
-    "parameter whose default is an expression, and its JSON writer none for any real -- it is reported without "
-    "one/WHOLVA_ELAB_UNKNOWN_VALUE";
-constexpr int UNELABORATED_ID = 272002;
-const char* const UNELABORATED_PATTERN =
-    "The netlist \"%1!s!\" did not go through elaboration: overrides do not reach the defaults that depend on them or "
-    "the levels below, and ports keep their declared widths -- write it after \"hierarchy -top %2!s!\", or give the "
-    "Verilog sources/WHOLVA_ELAB_UNELABORATED_NETLIST";
-
-constexpr int ROUNDED_REAL_ID = 272003;
-const char* const ROUNDED_REAL_PATTERN =
-    "Parameter \"%1!s!\" of module \"%2!s!\" is set by an expression, whose real value Yosys keeps to six decimals "
-    "-- the value shown may be rounded/WHOLVA_ELAB_ROUNDED_REAL";
-
-const int tool_message_ids[] = {ILLEGAL_PARAMETER_ID, UNKNOWN_VALUE_ID, UNELABORATED_ID, ROUNDED_REAL_ID};
-const MSG_POST_TYPE tool_message_types[] = {MSG_POST_TYPE_ERROR, MSG_POST_TYPE_WARNING, MSG_POST_TYPE_WARNING,
-                                            MSG_POST_TYPE_WARNING};
-const MSG_ID_REGISTRAR tool_messages(tool_message_ids, tool_message_types, 4);
-
-MSG_POST* tool_message(int id, const char* pattern, std::vector<MSG_ARG> args, const HOLVA_ELAB_SOURCE& where)
-{
-    MSG_POST* message = id == ILLEGAL_PARAMETER_ID ? static_cast<MSG_POST*>(new MSG_E(nullptr)) : new MSG_W(nullptr);
-    message->fill_args(pattern, args);
-    message->set_id(id);
-    if (!where.file.empty()) {
-        const MSG_TEXT_LOCATION_SCHEMA location(where.file, where.line, where.column);  // the message copies it
-        message->add_location(where.file, &location, "", "");
-    }
-    return message;
-}
-
-void post(MSG_POST* message)
-{
-    message->post();
-    delete message;
-}
 
 // ---------------------------------------------------------------------------
 // The hierarchy: checks that need the whole netlist
@@ -739,7 +694,7 @@ void ELABORATION::exact_real(OVERRIDE& override, const HOLVA_ELAB_WRITTEN_OVERRI
     } else if (literal.kind == HOLVA_ELAB_VALUE_BITS && holva_elab_bits_to_decimal(literal.text, true, &decimal)) {
         override.value.text = holva_elab_real_text(std::strtod(decimal.c_str(), nullptr));
     } else if (m_rounded_reported.emplace(override.where.file, override.where.line, override.where.column).second) {
-        post(tool_message(ROUNDED_REAL_ID, ROUNDED_REAL_PATTERN, {override.name, module.display_name}, override.where));
+        holva_elab_post(WHOLVA_ELAB_ROUNDED_REAL, {override.name, module.display_name}, override.where);
     }
 }
 
@@ -788,7 +743,7 @@ void ELABORATION::resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame
         }
         if (!parameter.known) {
             if (m_unknown_reported.emplace(frame.module, p).second)
-                post(tool_message(UNKNOWN_VALUE_ID, UNKNOWN_VALUE_PATTERN, {name, module.display_name}, module.source));
+                holva_elab_post(WHOLVA_ELAB_UNKNOWN_VALUE, {name, module.display_name}, module.source);
         } else {
             parameter.legal = context.check_parameter_values_legality(parameter.value.c_str(), parameter.type);
             if (!parameter.legal)
@@ -803,10 +758,10 @@ void ELABORATION::resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame
 void ELABORATION::post_illegal(HOLVA_ELAB_INFO_CORE& context, const HOLVA_ELAB_MODULE& module,
                                const HOLVA_ELAB_PARAMETER_RESULT& parameter, const HOLVA_ELAB_SOURCE& where)
 {
-    MSG_POST* message = tool_message(ILLEGAL_PARAMETER_ID, ILLEGAL_PARAMETER_PATTERN,
-                                     {parameter.name, module.display_name, parameter.value,
-                                      acf_get_variable_user_name(parameter.type)},
-                                     where);
+    MSG_POST* message =
+        holva_elab_message(EHOLVA_ELAB_ILLEGAL_PARAMETER,
+                           {parameter.name, module.display_name, parameter.value, acf_get_variable_user_name(parameter.type)},
+                           where);
     context.post_msg(&message);
 }
 
@@ -1029,8 +984,7 @@ HOLVA_ELAB_STATUS_ENUM holva_elaborate(const HOLVA_ELAB_NETLIST& netlist, const 
             return HOLVA_ELAB_BAD_INPUT;
         sink.begin(summary.top, summary.flow);
         if (holva_elab_needs_hierarchy(netlist))
-            post(tool_message(UNELABORATED_ID, UNELABORATED_PATTERN, {options.netlist_name, summary.top},
-                              HOLVA_ELAB_SOURCE()));
+            holva_elab_post(WHOLVA_ELAB_UNELABORATED_NETLIST, {options.netlist_name, summary.top});
         ELABORATION elaboration(netlist, options, *design, messages, sink, models);
         elaboration.set_project_types(std::move(project_types));
         elaboration.run(top, summary);

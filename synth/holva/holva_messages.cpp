@@ -1,4 +1,6 @@
+#define HOLVA_SOURCE_STEM "holva_messages"
 #include "holva_messages.h"
+#include "holva_internal_error.h"
 #include "holva_saturate.h"
 
 #include "holva_host/msg.h"
@@ -7,35 +9,70 @@
 
 namespace {
 
-// Table order is registration order; only 271001 is a warning.
-const int message_ids[] = {
-    EHOLVA_INVALID_ATTR_NAME,    WHOLVA_OBSOLETE_ATTR_NAME,   EHOLVA_INVALID_ATTR_VALUE,
-    EHOLVA_INVALID_ATTR_SECTION, EHOLVA_PARSING_ERROR,        EHOLVA_FULLY_SPECIFIED,
-    EHOLVA_INCOMPLETE_PT2PT,     EHOLVA_MULTI_ASGN_SOURCE,    EHOLVA_MULTI_ASGN_TARGET,
-    EHOLVA_MULTI_ASGN_SECTION,   EHOLVA_BAD_ATTR_VALUE,       EHOLVA_INVALID_ENTITY_ASGN,
-    EHOLVA_BAD_ZELMAR_ATTRIBUTE, EHOLVA_BAD_INST_ZELMAR_ATTRIBUTE,
+// The library's rows of the message table, in table order (the order of
+// registration).
+struct MESSAGE
+{
+    int number;
+    MSG_POST_TYPE severity;
+    const char* pattern;  // text and "/" identifier, as the message service takes it
 };
-const MSG_POST_TYPE message_post_types[] = {
-    MSG_POST_TYPE_ERROR, MSG_POST_TYPE_WARNING, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
-    MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,   MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
-    MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,   MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
+
+constexpr MSG_POST_TYPE ERROR_SEVERITY = MSG_POST_TYPE_ERROR;
+constexpr MSG_POST_TYPE WARNING_SEVERITY = MSG_POST_TYPE_WARNING;
+
+const MESSAGE messages[] = {
+#define HOLVA_LIBRARY_MESSAGE(number, severity, identifier, pattern) \
+    {number, severity##_SEVERITY, pattern "/" #identifier},
+#include "holva_messages.def"
 };
-static_assert(sizeof(message_ids) / sizeof(message_ids[0]) == 14, "fourteen registered messages");
-static_assert(sizeof(message_post_types) == 14 * sizeof(MSG_POST_TYPE), "one post type per message");
+constexpr int message_count = static_cast<int>(sizeof(messages) / sizeof(messages[0]));
+static_assert(message_count == 14, "fourteen registered messages");
+
+struct REGISTRATION
+{
+    int ids[message_count];
+    MSG_POST_TYPE types[message_count];
+    REGISTRATION()
+    {
+        for (int i = 0; i < message_count; ++i) {
+            ids[i] = messages[i].number;
+            types[i] = messages[i].severity;
+        }
+    }
+};
+const REGISTRATION registration;
 
 // Lives from library load to unload, so the numbers are accepted by set_id
 // for as long as any code of the library can post them.
-const MSG_ID_REGISTRAR message_registrar(message_ids, message_post_types, 14);
+const MSG_ID_REGISTRAR message_registrar(registration.ids, registration.types, message_count);
 
-MSG_POST* new_error(const char* pattern, int id, std::initializer_list<MSG_ARG> args)
+const MESSAGE* row_of(HOLVA_MSG_ID_ENUM id)
 {
-    std::unique_ptr<MSG_POST> msg(new MSG_E(nullptr));
-    msg->fill_args(pattern, args);
-    msg->set_id(id);
-    return msg.release();
+    for (const MESSAGE& message : messages)
+        if (message.number == id)
+            return &message;
+    return nullptr;
 }
 
 } // namespace
+
+MSG_POST* holva_msg_build(HOLVA_MSG_ID_ENUM id, std::initializer_list<MSG_ARG> args)
+{
+    const MESSAGE* row = row_of(id);
+    HOLVA_ASSERT(row != nullptr);
+    std::unique_ptr<MSG_POST> msg;
+    if (row->severity == MSG_POST_TYPE_WARNING) {
+        if (MSG_INDEX::get_default_index()->is_suppressed(id))
+            return new MSG_W_NULL();
+        msg.reset(new MSG_W(nullptr));
+    } else {
+        msg.reset(new MSG_E(nullptr));
+    }
+    msg->fill_args(row->pattern, args);
+    msg->set_id(id);
+    return msg.release();
+}
 
 void holva_debug(const std::string& text)
 {
@@ -49,104 +86,72 @@ bool holva_debug_enabled()
 
 MSG_POST* holva_msg_invalid_attr_name(const char* name)
 {
-    return new_error("Can't process assignment. Attribute name \"%1!s!\" is illegal -- use a legal attribute for "
-                     "assignment in ZELMAR_ATTRIBUTE assignment./EHOLVA_INVALID_ATTR_NAME",
-                     EHOLVA_INVALID_ATTR_NAME, {name});
+    return holva_msg_build(EHOLVA_INVALID_ATTR_NAME, {name});
 }
 
 MSG_POST* holva_msg_obsolete_attr_name(const char* name)
 {
-    if (MSG_INDEX::get_default_index()->is_suppressed(WHOLVA_OBSOLETE_ATTR_NAME))
-        return new MSG_W_NULL();
-    std::unique_ptr<MSG_POST> msg(new MSG_W(nullptr));
-    msg->fill_args("Ignored obsolete assignment \"%1!s!\" in zelmar_attribute/WHOLVA_OBSOLETE_ATTR_NAME", {name});
-    msg->set_id(WHOLVA_OBSOLETE_ATTR_NAME);
-    return msg.release();
+    return holva_msg_build(WHOLVA_OBSOLETE_ATTR_NAME, {name});
 }
 
 MSG_POST* holva_msg_invalid_attr_value(const char* value, const char* name)
 {
-    return new_error("Can't process assignment. Attribute value \"%1!s!\" for attribute \"%2!s!\" is illegal -- use "
-                     "a legal attribute value for assignment in ZELMAR_ATTRIBUTE assignment./EHOLVA_INVALID_ATTR_VALUE",
-                     EHOLVA_INVALID_ATTR_VALUE, {value, name});
+    return holva_msg_build(EHOLVA_INVALID_ATTR_VALUE, {value, name});
 }
 
 MSG_POST* holva_msg_invalid_attr_section(const char* section, const char* name)
 {
-    return new_error("Can't process assignment. Attribute section \"%1!s!\" for attribute \"%2!s!\" is illegal -- "
-                     "use a legal attribute section for assignment in ZELMAR_ATTRIBUTE "
-                     "assignment./EHOLVA_INVALID_ATTR_SECTION",
-                     EHOLVA_INVALID_ATTR_SECTION, {section, name});
+    return holva_msg_build(EHOLVA_INVALID_ATTR_SECTION, {section, name});
 }
 
 MSG_POST* holva_msg_parsing_error(const char* token, int column)
 {
-    return new_error("Can't process assignment. Attribute format is illegal -- parsing error %1!s! (line %2!d!). Use "
-                     "legal format for ZELMAR_ATTRIBUTE assignment./EHOLVA_PARSING_ERROR",
-                     EHOLVA_PARSING_ERROR, {token, column});
+    return holva_msg_build(EHOLVA_PARSING_ERROR, {token, column});
 }
 
 MSG_POST* holva_msg_fully_specified(const char* source, const char* target)
 {
-    return new_error("Can't create assignment -- source \"%1!s!\" and destination \"%2!s!\" already specified for "
-                     "point-to-point assignment/EHOLVA_FULLY_SPECIFIED",
-                     EHOLVA_FULLY_SPECIFIED, {source, target});
+    return holva_msg_build(EHOLVA_FULLY_SPECIFIED, {source, target});
 }
 
 MSG_POST* holva_msg_incomplete_pt2pt()
 {
-    return new_error("Can't create assignment -- point-to-point assignment does not contain both source and "
-                     "destination values/EHOLVA_INCOMPLETE_PT2PT",
-                     EHOLVA_INCOMPLETE_PT2PT, {});
+    return holva_msg_build(EHOLVA_INCOMPLETE_PT2PT, {});
 }
 
 MSG_POST* holva_msg_multi_asgn_source(const char* source)
 {
-    return new_error("Can't process assignment. Attribute format is illegal -- multiple source values \"%1!s!\" "
-                     "specified for assignment using '-from' option. Use legal format for ZELMAR_ATTRIBUTE "
-                     "assignment./EHOLVA_MULTI_ASGN_SOURCE",
-                     EHOLVA_MULTI_ASGN_SOURCE, {source});
+    return holva_msg_build(EHOLVA_MULTI_ASGN_SOURCE, {source});
 }
 
 MSG_POST* holva_msg_multi_asgn_target(const char* target)
 {
-    return new_error("Can't process assignment. Attribute format is illegal -- multiple destination values \"%1!s!\" "
-                     "specified for the assignment using '-to' option. Use legal format for ZELMAR_ATTRIBUTE "
-                     "assignment./EHOLVA_MULTI_ASGN_TARGET",
-                     EHOLVA_MULTI_ASGN_TARGET, {target});
+    return holva_msg_build(EHOLVA_MULTI_ASGN_TARGET, {target});
 }
 
 MSG_POST* holva_msg_multi_asgn_section(const char* section)
 {
-    return new_error("Can't process assignment. Attribute format is illegal -- multiple section identifier values "
-                     "\"%1!s!\" specified for the assignment using '-section_id' option. Use legal format for "
-                     "ZELMAR_ATTRIBUTE assignment./EHOLVA_MULTI_ASGN_SECTION",
-                     EHOLVA_MULTI_ASGN_SECTION, {section});
+    return holva_msg_build(EHOLVA_MULTI_ASGN_SECTION, {section});
 }
 
 MSG_POST* holva_msg_bad_attr_value(const char* token)
 {
-    return new_error("Unrecognizable value %1!s! -- put the value within quotation marks/EHOLVA_BAD_ATTR_VALUE",
-                     EHOLVA_BAD_ATTR_VALUE, {token});
+    return holva_msg_build(EHOLVA_BAD_ATTR_VALUE, {token});
 }
 
 MSG_POST* holva_msg_invalid_entity_asgn(const char* name)
 {
-    return new_error("Can't make global setting %1!s! using ZELMAR_ATTRIBUTE/EHOLVA_INVALID_ENTITY_ASGN",
-                     EHOLVA_INVALID_ENTITY_ASGN, {name});
+    return holva_msg_build(EHOLVA_INVALID_ENTITY_ASGN, {name});
 }
 
 MSG_POST* holva_msg_bad_zelmar_attribute(const char* text)
 {
-    return new_error("Can't process ZELMAR_ATTRIBUTE \"%1!s!\" from design file/EHOLVA_BAD_ZELMAR_ATTRIBUTE",
-                     EHOLVA_BAD_ZELMAR_ATTRIBUTE, {text});
+    return holva_msg_build(EHOLVA_BAD_ZELMAR_ATTRIBUTE, {text});
 }
 
 MSG_POST* holva_msg_bad_inst_zelmar_attribute(const char* text, const char* instance)
 {
-    return new_error("Can't process ZELMAR_ATTRIBUTE \"%1!s!\" on %2!s! from design "
-                     "file/EHOLVA_BAD_INST_ZELMAR_ATTRIBUTE",
-                     EHOLVA_BAD_INST_ZELMAR_ATTRIBUTE, {text, instance});
+    return holva_msg_build(EHOLVA_BAD_INST_ZELMAR_ATTRIBUTE, {text, instance});
 }
 
 void holva_post_message(MSG_POST* msg, const MSG_LOCATION_SCHEMA* location, const char* context)

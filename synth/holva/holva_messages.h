@@ -2,6 +2,9 @@
 // (numbers, patterns, one builder each) and the one way they are posted.
 #pragma once
 
+#include "holva_host/msg.h"
+
+#include <initializer_list>
 #include <string>
 
 class MSG_LOCATION_SCHEMA;
@@ -15,25 +18,20 @@ void holva_debug(const std::string& text);
 bool holva_debug_enabled();
 
 // The registered message numbers; each enumerator is the identifier name the
-// message carries after the "/" of its pattern. Registered at library load,
-// in this order, all as errors except the one warning 271001.
+// message carries after the "/" of its pattern. They, their severities and
+// patterns are the library's rows of the one message table
+// (holva_messages.def), registered at library load in its order.
 enum HOLVA_MSG_ID_ENUM : int
 {
-    EHOLVA_INVALID_ATTR_NAME = 271000,
-    WHOLVA_OBSOLETE_ATTR_NAME = 271001,
-    EHOLVA_INVALID_ATTR_VALUE = 271002,
-    EHOLVA_INVALID_ATTR_SECTION = 271003,
-    EHOLVA_PARSING_ERROR = 271004,
-    EHOLVA_FULLY_SPECIFIED = 271005,
-    EHOLVA_INCOMPLETE_PT2PT = 271006,
-    EHOLVA_MULTI_ASGN_SOURCE = 271007,
-    EHOLVA_MULTI_ASGN_TARGET = 271008,
-    EHOLVA_MULTI_ASGN_SECTION = 271009,
-    EHOLVA_BAD_ATTR_VALUE = 271010,
-    EHOLVA_INVALID_ENTITY_ASGN = 271011,
-    EHOLVA_BAD_ZELMAR_ATTRIBUTE = 271012,
-    EHOLVA_BAD_INST_ZELMAR_ATTRIBUTE = 271013,
+#define HOLVA_LIBRARY_MESSAGE(number, severity, identifier, pattern) identifier = number,
+#include "holva_messages.def"
 };
+
+// The message of a row of the table, built: a new MSG_E for an error; for a
+// warning a new MSG_W, or a MSG_W_NULL (no arguments, no number) when the
+// warning is suppressed in the default message index, so that posting it
+// shows nothing. The caller owns it until it hands it to holva_post_message.
+MSG_POST* holva_msg_build(HOLVA_MSG_ID_ENUM id, std::initializer_list<MSG_ARG> args);
 
 // Builders. Each returns a new message, filled and numbered, that the caller
 // owns until it hands it to holva_post_message. A null text argument shows
