@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     arguments.options.max_instances = 2000;
     arguments.options.max_pins = 200000;
     arguments.options.ddm_flow = size % 2 == 1;
-    arguments.json_report = size % 3 == 0;
+    arguments.report.form = static_cast<HOLVA_ELAB_REPORT_ENUM>(size % 3);
     arguments.save = saved_models();
     arguments.check_saved = true;
     HOLVA_ELAB_STATUS_ENUM status = holva_elab_run(netlist, arguments, nowhere, &error);

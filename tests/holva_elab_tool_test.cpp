@@ -118,8 +118,12 @@ TEST_F(ELAB_TOOL_TEST, VerilogThroughYosysOnBothFlows)
         EXPECT_TRUE(contains(out, "assignment PRESERVE_REGISTER = ON -> q  [" + source + ":13:28]")) << out;
         EXPECT_TRUE(contains(out, "port input d[7:0]  pins d[0] .. d[7]")) << out;
         // The message points at the unknown name inside the attribute.
-        EXPECT_TRUE(contains(out, source + ":16:34: error (271000): Can't process assignment. Attribute name "
-                                           "\"NO_SUCH_ASSIGNMENT\"")) << out;
+        EXPECT_TRUE(contains(out, source + ":16:34: error: Can't process assignment. Attribute name "
+                                           "\"NO_SUCH_ASSIGNMENT\" is illegal -- use a legal attribute for assignment "
+                                           "in ZELMAR_ATTRIBUTE assignment. [271000]\n"
+                                           " 16 |     (* zelmar_attribute = \"-name NO_SUCH_ASSIGNMENT 3\" *)\n"
+                                           "    |                                  ^\n"))
+            << out;
         EXPECT_TRUE(contains(out, "3 instances, 8 parameters, 3 assignments, 1 error, 0 warnings")) << out;
     }
 }

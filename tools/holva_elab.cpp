@@ -11,6 +11,7 @@
 #include "holva_elab_files.h"
 #include "holva_elab_netlist.h"
 #include "holva_elab_options.h"
+#include "holva_elab_render.h"
 #include "holva_elab_run.h"
 #include "holva_elab_yosys.h"
 
@@ -23,9 +24,15 @@
 
 namespace {
 
+// Whether the report asked for is one for scripts: bad input is then told
+// on standard output too, as a JSON document.
+bool json_wanted = false;
+
 int bad_input(const std::string& text)
 {
-    std::fprintf(stderr, "holva-elab: error: %s\n", text.c_str());
+    std::fprintf(stderr, "holva-elab: error: %s\n", holva_elab_escaped(text).c_str());
+    if (json_wanted)
+        std::fputs(holva_elab_json_error(text).c_str(), stdout);
     return HOLVA_ELAB_BAD_INPUT;
 }
 
@@ -79,10 +86,16 @@ int run(int argc, char** argv)
 {
     HOLVA_ELAB_ARGUMENTS arguments;
     std::string error;
-    if (!holva_elab_parse_arguments(std::vector<std::string>(argv + 1, argv + argc), false, &arguments, &error))
+    bool parsed = holva_elab_parse_arguments(std::vector<std::string>(argv + 1, argv + argc), false, &arguments, &error);
+    json_wanted = arguments.report.form == HOLVA_ELAB_REPORT_JSON;
+    if (!parsed)
         return bad_input(error);
     if (arguments.help) {
         std::fputs(holva_elab_usage(false).c_str(), stdout);
+        return 0;
+    }
+    if (arguments.version) {
+        std::printf("holva-elab %s\n", HOLVA_VERSION);
         return 0;
     }
     // What holva-elab writes never replaces what it reads.

@@ -87,10 +87,13 @@ const OPTION OPTIONS[] = {
          out.options.settings.emplace_back(value.substr(0, equal), value.substr(equal + 1));
          return true;
      }},
-    {"report", "text|json", BOTH, "the report's form (default: text)",
+    {"report", "text|json|html", BOTH,
+     "the report's form (default: text; json as schema/holva-elab-report.schema.json; html: one page)",
      [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
-         out.json_report = value == "json";
-         return one_of("--report", value, {"text", "json"}, error);
+         out.report.form = value == "json" ? HOLVA_ELAB_REPORT_JSON
+                           : value == "html" ? HOLVA_ELAB_REPORT_HTML
+                                             : HOLVA_ELAB_REPORT_TEXT;
+         return one_of("--report", value, {"text", "json", "html"}, error);
      }},
     {"o", "FILE", BOTH, "write the report to FILE (in place of the old one only once complete)",
      [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string* error) {
@@ -125,7 +128,17 @@ const OPTION OPTIONS[] = {
      }},
     {"quiet", nullptr, BOTH, "print only the messages and the summary",
      [](HOLVA_ELAB_ARGUMENTS& out, const std::string&, std::string*) {
-         out.quiet = true;
+         out.report.quiet = true;
+         return true;
+     }},
+    {"no-source", nullptr, BOTH, "print messages without the source line and caret under them",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string&, std::string*) {
+         out.report.excerpts = false;
+         return true;
+     }},
+    {"timing", nullptr, BOTH, "show the seconds the run took (left out so that two runs give the same report)",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string&, std::string*) {
+         out.report.timing = true;
          return true;
      }},
     {"I", "DIR", BOTH, "a folder where read_verilog looks for included files (repeatable)",
@@ -160,6 +173,13 @@ const OPTION OPTIONS[] = {
     {"write", "FILE", PASS_ONLY, "write the elaborated netlist (typed values, overrides) to FILE instead of walking it",
      [](HOLVA_ELAB_ARGUMENTS& out, const std::string& value, std::string*) {
          out.write_netlist = value;
+         return true;
+     }},
+    {"f", "FILE", PROGRAM_ONLY, "more sources and options from FILE, one a line (\"#\" starts a comment)",
+     nullptr},  // read where the arguments are read: it adds arguments
+    {"version", nullptr, PROGRAM_ONLY, "the program's version",
+     [](HOLVA_ELAB_ARGUMENTS& out, const std::string&, std::string*) {
+         out.version = true;
          return true;
      }},
     {"help", nullptr, PROGRAM_ONLY, "this text",
@@ -216,6 +236,36 @@ bool read_argument_file(const std::string& path, std::vector<std::string>* out, 
     return true;
 }
 
+// "-f FILE": a source, or an option and its value, on each line; blank
+// lines and "#" comments left out.
+bool read_list_file(const std::string& path, std::vector<std::string>* out, std::string* error)
+{
+    std::string text;
+    if (!holva_elab_read_file(path, 1 << 24, &text, error))
+        return false;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? text.size() + 1 : end + 1;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.erase(hash);
+        size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos)
+            continue;
+        line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+        size_t blank = line.find_first_of(" \t");
+        if (line[0] == '-' && blank != std::string::npos) {
+            out->push_back(line.substr(0, blank));
+            out->push_back(line.substr(line.find_first_not_of(" \t", blank)));
+        } else {
+            out->push_back(line);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool holva_elab_parse_arguments(const std::vector<std::string>& given, bool in_pass, HOLVA_ELAB_ARGUMENTS* out,
@@ -223,6 +273,7 @@ bool holva_elab_parse_arguments(const std::vector<std::string>& given, bool in_p
 {
     std::vector<std::string> args = given;
     bool only_inputs = false;
+    int lists_read = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string argument = args[i];
         if (only_inputs || argument.size() < 2 || argument[0] != '-') {
@@ -235,6 +286,23 @@ bool holva_elab_parse_arguments(const std::vector<std::string>& given, bool in_p
         }
         if (argument == "--" && !in_pass) {
             only_inputs = true;
+            continue;
+        }
+        if (!in_pass && argument == "-f") {
+            std::vector<std::string> more;
+            if (i + 1 >= args.size()) {
+                *error = "-f needs a value";
+                return false;
+            }
+            // A list that names itself, or lists that name each other, stop.
+            if (++lists_read > 64) {
+                *error = "-f " + args[i + 1] + ": more than 64 file lists";
+                return false;
+            }
+            if (!read_list_file(args[i + 1], &more, error))
+                return false;
+            args.insert(args.begin() + static_cast<std::ptrdiff_t>(i + 2), more.begin(), more.end());
+            ++i;
             continue;
         }
         if (in_pass && (argument == "-args" || argument == "--args")) {
@@ -256,6 +324,10 @@ bool holva_elab_parse_arguments(const std::vector<std::string>& given, bool in_p
             *error = "unknown option " + argument + (in_pass ? " (see help holva_elab)" : " (see --help)");
             return false;
         }
+        if (option->apply == nullptr) {
+            *error = argument + " takes its file as the next argument";
+            return false;
+        }
         if (option->value != nullptr && !has_inline) {
             if (i + 1 >= args.size()) {
                 *error = argument + " needs a value";
@@ -269,7 +341,7 @@ bool holva_elab_parse_arguments(const std::vector<std::string>& given, bool in_p
         if (!option->apply(*out, value, error))
             return false;
     }
-    if (out->help)
+    if (out->help || out->version)
         return true;
     if (out->check_saved && out->save.empty()) {
         *error = "--check-saved needs --save FILE";

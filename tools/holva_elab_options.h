@@ -4,6 +4,7 @@
 #pragma once
 
 #include "holva_elab_files.h"
+#include "holva_elab_render.h"
 #include "holva_elab_walk.h"
 
 #include <string>
@@ -17,9 +18,9 @@ struct HOLVA_ELAB_ARGUMENTS
 {
     HOLVA_ELAB_OPTIONS options;
     std::vector<std::string> inputs;  // the program's: a netlist, or Verilog sources
-    bool json_report = false;
-    bool quiet = false;
+    HOLVA_ELAB_REPORT_OPTIONS report;  // --report, --quiet, --no-source, --timing
     bool help = false;
+    bool version = false;
     std::string save;          // --save FILE
     bool check_saved = false;  // --check-saved
     std::string output;        // -o FILE: the report's file (default: standard output, or the pass's log)
@@ -31,9 +32,11 @@ struct HOLVA_ELAB_ARGUMENTS
     std::string write_netlist;
 };
 
-// Reads args (without the program's or the pass's name). in_pass: the
-// arguments of the Yosys pass, which takes its sources as -source FILE and
-// further arguments from -args FILE (one per NUL-terminated entry).
+// Reads args (without the program's or the pass's name), with -f FILE
+// (more sources and options from a file, one a line, "#" starting a
+// comment). in_pass: the arguments of the Yosys pass, which takes its sources
+// as -source FILE and further arguments from -args FILE (one per
+// NUL-terminated entry).
 // False with *error set (one line) on a bad argument.
 bool holva_elab_parse_arguments(const std::vector<std::string>& args, bool in_pass, HOLVA_ELAB_ARGUMENTS* out,
                                 std::string* error);

@@ -1,5 +1,7 @@
 // The JSON report, written instance by instance: the document never exists
-// whole in memory.
+// whole in memory. Its shape is schema/holva-elab-report.schema.json
+// ("format": "holva-elab-report", "version": 1); names and values are kept
+// exactly as the design has them (invalid UTF-8 replaced).
 #include "holva_elab_render.h"
 
 #include <nlohmann/json.hpp>
@@ -7,6 +9,13 @@
 namespace {
 
 using JSON = nlohmann::ordered_json;
+
+constexpr int REPORT_VERSION = 1;
+
+std::string dump(const JSON& value)
+{
+    return value.dump(-1, ' ', false, JSON::error_handler_t::replace);
+}
 
 JSON position_json(const std::string& file, int line, int column)
 {
@@ -49,56 +58,68 @@ JSON instance_json(const HOLVA_ELAB_INSTANCE_RESULT& instance)
         port["last_pin"] = p.last_pin;
         ports.push_back(std::move(port));
     }
-    return {{"path", *instance.path},   {"name", instance.name},         {"module", instance.module},
-            {"depth", instance.depth},   {"parameters", parameters},      {"assignments", assignments},
-            {"ports", ports}};
+    return {{"path", *instance.path},      {"name", instance.name},   {"module", instance.module},
+            {"depth", instance.depth},     {"parameters", parameters}, {"assignments", assignments},
+            {"ports", ports},              {"messages", instance.messages}};
+}
+
+JSON message_json(const HOLVA_ELAB_MESSAGE& message)
+{
+    const MSG_LOG_ENTRY& m = message.entry;
+    JSON out = {{"number", m.number},         {"severity", msg_post_type_name(m.type)},
+                {"identifier", m.identifier}, {"file", m.file},
+                {"line", m.line},             {"column", m.column},
+                {"text", m.text},             {"count", message.count}};
+    if (!message.excerpt.empty())
+        out["excerpt"] = message.excerpt;
+    return out;
 }
 
 class JSON_REPORT : public HOLVA_ELAB_SINK
 {
 public:
-    explicit JSON_REPORT(HOLVA_ELAB_WRITER& out) : m_out(out) {}
+    JSON_REPORT(HOLVA_ELAB_WRITER& out, const HOLVA_ELAB_REPORT_OPTIONS& options) : m_out(out), m_options(options) {}
 
     void begin(const std::string& top, const std::string& flow) override
     {
-        write("{\n\"top\": " + dump(JSON(top)) + ",\n\"flow\": " + dump(JSON(flow)) + ",\n\"instances\": [");
+        m_out.write("{\n\"format\": \"holva-elab-report\",\n\"version\": " + std::to_string(REPORT_VERSION) +
+                    ",\n\"top\": " + dump(JSON(top)) + ",\n\"flow\": " + dump(JSON(flow)) + ",\n\"instances\": [");
     }
 
     void instance(const HOLVA_ELAB_INSTANCE_RESULT& instance) override
     {
-        write((m_first ? "\n" : ",\n") + dump(instance_json(instance)));
+        m_out.write((m_first ? "\n" : ",\n") + dump(instance_json(instance)));
         m_first = false;
     }
 
     void end(const HOLVA_ELAB_SUMMARY& summary, const std::vector<HOLVA_ELAB_MESSAGE>& messages) override
     {
-        JSON list = JSON::array();
-        for (const HOLVA_ELAB_MESSAGE& m : messages)
-            list.push_back({{"number", m.entry.number},
-                            {"severity", msg_post_type_name(m.entry.type)},
-                            {"file", m.entry.file},
-                            {"line", m.entry.line},
-                            {"column", m.entry.column},
-                            {"text", m.entry.text},
-                            {"count", m.count}});
+        m_out.write("\n],\n\"messages\": [");
+        for (size_t i = 0; i < messages.size(); ++i)
+            m_out.write((i == 0 ? "\n" : ",\n") + dump(message_json(messages[i])));
         JSON totals = {{"instances", summary.instances}, {"parameters", summary.parameters},
                        {"assignments", summary.assignments}, {"errors", summary.errors},
                        {"warnings", summary.warnings}};
-        write("\n],\n\"messages\": " + dump(list) + ",\n\"summary\": " + dump(totals) + "\n}\n");
+        if (m_options.timing)
+            totals["seconds"] = summary.seconds;
+        m_out.write("\n],\n\"summary\": " + dump(totals) + "\n}\n");
     }
 
 private:
-    // Texts from the design may hold any bytes; invalid UTF-8 is replaced.
-    static std::string dump(const JSON& value) { return value.dump(-1, ' ', false, JSON::error_handler_t::replace); }
-    void write(const std::string& text) { m_out.write(text); }
-
     HOLVA_ELAB_WRITER& m_out;
+    HOLVA_ELAB_REPORT_OPTIONS m_options;
     bool m_first = true;
 };
 
 }  // namespace
 
-std::unique_ptr<HOLVA_ELAB_SINK> holva_elab_json_report(HOLVA_ELAB_WRITER& out)
+std::unique_ptr<HOLVA_ELAB_SINK> holva_elab_json_report(HOLVA_ELAB_WRITER& out, const HOLVA_ELAB_REPORT_OPTIONS& options)
 {
-    return std::make_unique<JSON_REPORT>(out);
+    return std::make_unique<JSON_REPORT>(out, options);
+}
+
+std::string holva_elab_json_error(const std::string& reason)
+{
+    JSON document = {{"format", "holva-elab-report"}, {"version", REPORT_VERSION}, {"error", {{"message", reason}}}};
+    return document.dump(2, ' ', false, JSON::error_handler_t::replace) + "\n";
 }

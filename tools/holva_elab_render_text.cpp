@@ -1,6 +1,7 @@
 #include "holva_elab_render.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -15,10 +16,10 @@ std::string origin_text(const HOLVA_ELAB_ORIGIN& origin)
     switch (origin.kind) {
     case HOLVA_ELAB_ORIGIN_OVERRIDE: {
         std::string at = holva_elab_position_text(origin.file, origin.line, origin.column);
-        return at.empty() ? "override" : "override at " + at;
+        return at.empty() ? "override" : "override at " + holva_elab_escaped(at);
     }
     case HOLVA_ELAB_ORIGIN_PROJECT:
-        return "project setting " + origin.file + " #" + std::to_string(origin.line);
+        return "project setting " + holva_elab_escaped(origin.file) + " #" + std::to_string(origin.line);
     case HOLVA_ELAB_ORIGIN_UNKNOWN:
         return "origin unknown";
     case HOLVA_ELAB_ORIGIN_DEFAULT:
@@ -32,77 +33,119 @@ std::string range_text(const HOLVA_ELAB_PORT_RESULT& port)
     return port.has_range ? "[" + std::to_string(port.msb) + ":" + std::to_string(port.lsb) + "]" : "";
 }
 
+std::string instance_text(const HOLVA_ELAB_INSTANCE_RESULT& instance)
+{
+    // A tree: each instance under its parent by its own name. The
+    // indentation stops growing past a depth, which is then written out, so
+    // a report stays in proportion to the design however deep it is.
+    constexpr int DEEPEST_INDENT = 32;
+    const std::string indent(static_cast<size_t>(2 * std::min(instance.depth, DEEPEST_INDENT)), ' ');
+    std::string out = indent + (instance.depth > DEEPEST_INDENT ? "[" + std::to_string(instance.depth) + "] " : "") +
+                      holva_elab_escaped(instance.name) + " (" + holva_elab_escaped(instance.module) + ")\n";
+    for (const HOLVA_ELAB_PARAMETER_RESULT& parameter : instance.parameters) {
+        out += indent + "  parameter " + holva_elab_escaped(parameter.name);
+        if (parameter.known)
+            out += " = " + holva_elab_escaped(parameter.value) + "  [" + acf_get_variable_user_name(parameter.type) + ", ";
+        else
+            out += " has no value  [";
+        out += origin_text(parameter.origin) + (parameter.legal ? "" : ", ILLEGAL") + "]\n";
+    }
+    for (const HOLVA_ELAB_ASSIGNMENT_RESULT& assignment : instance.assignments) {
+        out += indent + "  assignment " + holva_elab_escaped(assignment.name) + " = " + holva_elab_escaped(assignment.value);
+        out += assignment.target.empty() ? " on the entity" : " -> " + holva_elab_escaped(assignment.target);
+        if (!assignment.source.empty())
+            out += " from " + holva_elab_escaped(assignment.source);
+        if (!assignment.section.empty())
+            out += " in section " + holva_elab_escaped(assignment.section);
+        const HOLVA_ELAB_ORIGIN& at = assignment.origin;
+        out += "  [" + holva_elab_escaped(holva_elab_position_text(at.file, at.line, at.column)) + "]\n";
+    }
+    for (const HOLVA_ELAB_PORT_RESULT& port : instance.ports) {
+        out += indent + "  port " + port.direction + (port.is_signed ? " signed " : " ") + holva_elab_escaped(port.name) +
+               range_text(port);
+        if (port.pins > 1)
+            out += "  pins " + holva_elab_escaped(port.first_pin) + " .. " + holva_elab_escaped(port.last_pin);
+        out += "\n";
+    }
+    return out;
+}
+
 class TEXT_REPORT : public HOLVA_ELAB_SINK
 {
 public:
-    TEXT_REPORT(HOLVA_ELAB_WRITER& out, bool quiet) : m_out(out), m_quiet(quiet) {}
+    TEXT_REPORT(HOLVA_ELAB_WRITER& out, const HOLVA_ELAB_REPORT_OPTIONS& options) : m_out(out), m_options(options) {}
 
     void begin(const std::string& top, const std::string& flow) override
     {
-        if (!m_quiet)
-            write("design " + top + " (" + flow + " flow)\n\n");
+        if (!m_options.quiet)
+            m_out.write("design " + holva_elab_escaped(top) + " (" + flow + " flow)\n\n");
     }
 
     void instance(const HOLVA_ELAB_INSTANCE_RESULT& instance) override
     {
-        if (m_quiet)
-            return;
-        // A tree: each instance under its parent by its own name. The
-        // indentation stops growing past a depth, which is then written out,
-        // so a report stays in proportion to the design however deep it is.
-        constexpr int DEEPEST_INDENT = 32;
-        const std::string indent(static_cast<size_t>(2 * std::min(instance.depth, DEEPEST_INDENT)), ' ');
-        std::string out = indent + (instance.depth > DEEPEST_INDENT ? "[" + std::to_string(instance.depth) + "] " : "") +
-                          instance.name + " (" + instance.module + ")\n";
-        for (const HOLVA_ELAB_PARAMETER_RESULT& parameter : instance.parameters) {
-            out += indent + "  parameter " + parameter.name;
-            if (parameter.known)
-                out += " = " + parameter.value + "  [" + acf_get_variable_user_name(parameter.type) + ", ";
-            else
-                out += " has no value  [";
-            out += origin_text(parameter.origin) + (parameter.legal ? "" : ", ILLEGAL") + "]\n";
-        }
-        for (const HOLVA_ELAB_ASSIGNMENT_RESULT& assignment : instance.assignments) {
-            out += indent + "  assignment " + assignment.name + " = " + assignment.value;
-            out += assignment.target.empty() ? " on the entity" : " -> " + assignment.target;
-            if (!assignment.source.empty())
-                out += " from " + assignment.source;
-            if (!assignment.section.empty())
-                out += " in section " + assignment.section;
-            out += "  [" + holva_elab_position_text(assignment.origin.file, assignment.origin.line,
-                                                     assignment.origin.column) + "]\n";
-        }
-        for (const HOLVA_ELAB_PORT_RESULT& port : instance.ports) {
-            out += indent + "  port " + port.direction + (port.is_signed ? " signed " : " ") + port.name +
-                   range_text(port);
-            if (port.pins > 1)
-                out += "  pins " + port.first_pin + " .. " + port.last_pin;
-            out += "\n";
-        }
-        write(out);
+        if (!m_options.quiet)
+            m_out.write(instance_text(instance));
     }
 
     void end(const HOLVA_ELAB_SUMMARY& summary, const std::vector<HOLVA_ELAB_MESSAGE>& messages) override
     {
-        if (!m_quiet && !messages.empty())
-            write("\nmessages:\n");
-        for (const HOLVA_ELAB_MESSAGE& message : messages) {
-            std::string line = msg_format_line(message.entry);
-            if (message.count > 1)
-                line += " (" + counted(message.count, "time", "times") + ")";
-            write(line + "\n");
-        }
-        write((m_quiet ? "" : "\n") + holva_elab_summary_line(summary) + "\n");
+        if (!m_options.quiet && !messages.empty())
+            m_out.write("\nmessages:\n");
+        for (const HOLVA_ELAB_MESSAGE& message : messages)
+            m_out.write(holva_elab_message_lines(message, m_options.excerpts));
+        m_out.write((m_options.quiet ? "" : "\n") + holva_elab_summary_line(summary, m_options.timing) + "\n");
     }
 
 private:
-    void write(const std::string& text) { m_out.write(text); }
-
     HOLVA_ELAB_WRITER& m_out;
-    bool m_quiet;
+    HOLVA_ELAB_REPORT_OPTIONS m_options;
 };
 
 }  // namespace
+
+std::string holva_elab_escaped(const std::string& text, bool keep_tabs)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && !(keep_tabs && c == '\t')) || byte == 0x7f) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", byte);
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string holva_elab_message_lines(const HOLVA_ELAB_MESSAGE& message, bool excerpts)
+{
+    const MSG_LOG_ENTRY& entry = message.entry;
+    std::string position = holva_elab_position_text(entry.file, entry.line, entry.column);
+    std::string out = (position.empty() ? "" : holva_elab_escaped(position) + ": ") +
+                      msg_post_type_name(entry.type) + ": " + holva_elab_escaped(entry.text) +
+                      (message.count > 1 ? " (" + counted(message.count, "time", "times") + ")" : "") + " [" +
+                      std::to_string(entry.number) + "]\n";
+    if (!excerpts || message.excerpt.empty())
+        return out;
+    // As gcc prints it: the line, then a caret under the column, the line's
+    // tabs kept in both so the caret stands under its character.
+    std::string number = std::to_string(entry.line);
+    std::string line = holva_elab_escaped(message.excerpt, true);
+    out += " " + number + " | " + line + "\n";
+    if (entry.column > 0) {
+        std::string caret;
+        for (int i = 0; i + 1 < entry.column && static_cast<size_t>(i) < message.excerpt.size(); ++i) {
+            unsigned char byte = static_cast<unsigned char>(message.excerpt[static_cast<size_t>(i)]);
+            // A tab stays a tab; an escaped character takes its four columns.
+            caret += byte == '\t' ? "\t" : (byte < 0x20 || byte == 0x7f) ? "    " : " ";
+        }
+        out += " " + std::string(number.size(), ' ') + " | " + caret + "^\n";
+    }
+    return out;
+}
 
 std::string holva_elab_position_text(const std::string& file, int line, int column)
 {
@@ -117,18 +160,22 @@ std::string holva_elab_position_text(const std::string& file, int line, int colu
     return text;
 }
 
-std::string holva_elab_summary_line(const HOLVA_ELAB_SUMMARY& summary)
+std::string holva_elab_summary_line(const HOLVA_ELAB_SUMMARY& summary, bool timing)
 {
-    char seconds[32];
-    std::snprintf(seconds, sizeof(seconds), "%.3f s", summary.seconds);
-    return counted(summary.instances, "instance", "instances") + ", " +
-           counted(summary.parameters, "parameter", "parameters") + ", " +
-           counted(summary.assignments, "assignment", "assignments") + ", " +
-           counted(summary.errors, "error", "errors") + ", " + counted(summary.warnings, "warning", "warnings") +
-           ", " + seconds;
+    std::string line = counted(summary.instances, "instance", "instances") + ", " +
+                       counted(summary.parameters, "parameter", "parameters") + ", " +
+                       counted(summary.assignments, "assignment", "assignments") + ", " +
+                       counted(summary.errors, "error", "errors") + ", " +
+                       counted(summary.warnings, "warning", "warnings");
+    if (timing) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof(seconds), ", %.3f s", summary.seconds);
+        line += seconds;
+    }
+    return line;
 }
 
-std::unique_ptr<HOLVA_ELAB_SINK> holva_elab_text_report(HOLVA_ELAB_WRITER& out, bool quiet)
+std::unique_ptr<HOLVA_ELAB_SINK> holva_elab_text_report(HOLVA_ELAB_WRITER& out, const HOLVA_ELAB_REPORT_OPTIONS& options)
 {
-    return std::make_unique<TEXT_REPORT>(out, quiet);
+    return std::make_unique<TEXT_REPORT>(out, options);
 }

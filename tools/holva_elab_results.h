@@ -80,8 +80,13 @@ struct HOLVA_ELAB_INSTANCE_RESULT
     std::string module;  // the HDL module it is an instance of
     int depth = 0;
     std::vector<HOLVA_ELAB_PARAMETER_RESULT> parameters;  // in declaration order
+    // Assignments of the instance: from its module's attribute and from the
+    // attribute written on its own statement.
     std::vector<HOLVA_ELAB_ASSIGNMENT_RESULT> assignments;
     std::vector<HOLVA_ELAB_PORT_RESULT> ports;
+    // The messages about this instance, as positions in the run's list of
+    // messages (handed over at the end; a position never changes).
+    std::vector<size_t> messages;
 };
 
 // A message of the run, once per distinct message with how often it came.
@@ -89,6 +94,7 @@ struct HOLVA_ELAB_MESSAGE
 {
     MSG_LOG_ENTRY entry;
     int count = 1;
+    std::string excerpt;  // the source line it points into; empty when unknown
 };
 
 struct HOLVA_ELAB_SUMMARY
@@ -100,7 +106,7 @@ struct HOLVA_ELAB_SUMMARY
     long assignments = 0;
     long errors = 0;
     long warnings = 0;
-    double seconds = 0;
+    double seconds = 0;  // shown only when asked (--timing): it differs from run to run
 };
 
 // Takes the walk's results as they come.

@@ -80,6 +80,18 @@ public:
                                    : m_text.size();
     }
 
+    std::string line_text(int line) const
+    {
+        if (line < 1 || static_cast<size_t>(line) > m_line_starts.size())
+            return "";
+        size_t start = m_line_starts[static_cast<size_t>(line) - 1];
+        size_t end = m_text.find('\n', start);
+        std::string text = m_text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        return text;
+    }
+
     HOLVA_ELAB_SOURCE position(size_t at) const
     {
         at = std::min(at, m_text.size());
@@ -566,6 +578,12 @@ const std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE>* HOLVA_ELAB_SOURCES::overrides(co
         }
     }
     return &m_overrides.emplace(key, std::move(all)).first->second;
+}
+
+std::string HOLVA_ELAB_SOURCES::line(const std::string& name, int line)
+{
+    const HOLVA_ELAB_SOURCE_FILE* source = file(name);
+    return source != nullptr ? source->line_text(line) : std::string();
 }
 
 const std::vector<HOLVA_ELAB_DECLARED_PARAMETER>& HOLVA_ELAB_SOURCES::parameter_order(const HOLVA_ELAB_SOURCE& module)

@@ -89,6 +89,10 @@ public:
     const std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE>* overrides(const HOLVA_ELAB_SOURCE& cell, const std::string& cell_name,
                                                              const std::string& type, const HOLVA_ELAB_SOURCE& parent);
 
+    // The text of a line of a file (1-based), without its line end; empty
+    // when the file cannot be read or has no such line.
+    std::string line(const std::string& file, int line);
+
     // The parameters (not the local ones) the module whose text spans
     // module declares, in declaration order; empty when unknown.
     const std::vector<HOLVA_ELAB_DECLARED_PARAMETER>& parameter_order(const HOLVA_ELAB_SOURCE& module);

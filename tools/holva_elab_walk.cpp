@@ -290,13 +290,19 @@ public:
         cap(entry.context);
         auto key = std::make_tuple(entry.number, entry.file, entry.line, entry.column, entry.text);
         auto found = m_seen.find(key);
+        size_t index = found != m_seen.end() ? found->second : m_messages.size();
         if (found != m_seen.end()) {
-            ++m_messages[found->second].count;
-            return;
+            ++m_messages[index].count;
+        } else {
+            m_seen.emplace(std::move(key), index);
+            m_messages.push_back(HOLVA_ELAB_MESSAGE{std::move(entry), 1, std::string()});
         }
-        m_seen.emplace(std::move(key), m_messages.size());
-        m_messages.push_back(HOLVA_ELAB_MESSAGE{std::move(entry), 1});
+        if (m_about != nullptr && std::find(m_about->begin(), m_about->end(), index) == m_about->end())
+            m_about->push_back(index);
     }
+
+    // Messages posted from now on are about the instance whose list this is.
+    void set_instance(std::vector<size_t>* messages) { m_about = messages; }
 
     static void cap(std::string& text)
     {
@@ -316,7 +322,7 @@ public:
     }
     void end_attribute() { m_span = nullptr; }
 
-    const std::vector<HOLVA_ELAB_MESSAGE>& messages() const { return m_messages; }
+    std::vector<HOLVA_ELAB_MESSAGE>& messages() { return m_messages; }
 
 private:
     // The parser's messages come at the attribute's position, or at that
@@ -350,6 +356,7 @@ private:
 
     std::vector<HOLVA_ELAB_MESSAGE> m_messages;
     std::map<std::tuple<int, std::string, int, int, std::string>, size_t> m_seen;
+    std::vector<size_t>* m_about = nullptr;
     const HOLVA_ELAB_ATTRIBUTE_SPAN* m_span = nullptr;
     HOLVA_ELAB_SOURCE m_base;
     const std::string* m_text = nullptr;
@@ -447,16 +454,27 @@ bool derived_module_overrides(const std::string& module, std::vector<std::string
     return !names->empty();
 }
 
+// What the attribute of a cell made while its parent was elaborated: it
+// belongs to the instance of the cell, which gets it when elaborated.
+struct CELL_ATTRIBUTE_RESULTS
+{
+    std::vector<HOLVA_ELAB_ASSIGNMENT_RESULT> assignments;
+    std::vector<ACF_VARIABLE_TYPE_ENUM> types;  // of the assignments, to export them onto the instance
+    std::vector<size_t> messages;
+};
+
 // An instance on the walk's stack.
 struct FRAME
 {
     size_t module;
     const HOLVA_ELAB_CELL* cell;  // null for the top
+    size_t cell_index;            // in the parent's module; unused for the top
     size_t parent;                // frame index; unused for the top
     HOLVA_ELAB_HOST_INSTANCE host;
     HOLVA_ELAB_INSTANCE_RESULT result;
     size_t next_child = 0;
     size_t path_length = 0;  // of the walk's path above this instance
+    std::map<size_t, CELL_ATTRIBUTE_RESULTS> cell_attributes;  // by cell
 };
 
 class ELABORATION
@@ -474,6 +492,13 @@ public:
     // host: the design data model answers a top's parameter untyped.
     void set_project_types(std::map<std::string, ACF_VARIABLE_TYPE_ENUM> types) { m_project_types = std::move(types); }
     void run(size_t top, HOLVA_ELAB_SUMMARY& summary);
+    // Each message's source line, where it points into one.
+    void add_excerpts(std::vector<HOLVA_ELAB_MESSAGE>& messages)
+    {
+        for (HOLVA_ELAB_MESSAGE& message : messages)
+            if (message.entry.line > 0)
+                message.excerpt = m_sources.line(message.entry.file, message.entry.line);
+    }
     // A parameter the module declares, with the value it has.
     struct DECLARED
     {
@@ -490,10 +515,13 @@ private:
     void resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame, const OVERRIDES& overrides);
     void post_illegal(HOLVA_ELAB_INFO_CORE& context, const HOLVA_ELAB_MODULE& module,
                       const HOLVA_ELAB_PARAMETER_RESULT& parameter, const HOLVA_ELAB_SOURCE& where);
-    void register_attributes(HOLVA_ELAB_INFO_CORE& context, const FRAME& frame);
+    void register_attributes(HOLVA_ELAB_INFO_CORE& context, FRAME& frame);
     void register_attribute(HOLVA_ELAB_INFO_CORE& context, const HOLVA_ELAB_SOURCE& object,
                             const HOLVA_ELAB_ATTRIBUTE& attribute, const std::string* instance);
-    void export_assignments(HOLVA_ELAB_INFO_CORE& context, FRAME& frame);
+    // The assignments the context holds from its list's position from on.
+    void export_assignments(HOLVA_ELAB_INFO_CORE& context, size_t from, std::vector<HOLVA_ELAB_ASSIGNMENT_RESULT>* into,
+                            std::vector<ACF_VARIABLE_TYPE_ENUM>* types);
+    void take_cell_attribute(FRAME& parent, FRAME& frame);
     void model_ports(HOLVA_ELAB_INFO_CORE& context, FRAME& frame);
 
     const HOLVA_ELAB_NETLIST& m_netlist;
@@ -564,7 +592,7 @@ void ELABORATION::run(size_t top, HOLVA_ELAB_SUMMARY& summary)
     // A deque keeps every frame where it is while others come and go, so a
     // child's result can point at its parent's.
     std::deque<FRAME> stack;
-    stack.push_back(FRAME{top, nullptr, 0, {}, {}, 0, 0});
+    stack.push_back(FRAME{top, nullptr, 0, 0, {}, {}, 0, 0, {}});
     m_path = m_netlist.modules[top].name;
     elaborate(stack, stack.back());
     while (!stack.empty()) {
@@ -578,9 +606,10 @@ void ELABORATION::run(size_t top, HOLVA_ELAB_SUMMARY& summary)
             stack.pop_back();
             continue;
         }
-        const HOLVA_ELAB_CELL& cell = m_netlist.modules[frame.module].cells[cells[frame.next_child++]];
+        const size_t cell_index = cells[frame.next_child++];
+        const HOLVA_ELAB_CELL& cell = m_netlist.modules[frame.module].cells[cell_index];
         size_t parent = stack.size() - 1;
-        stack.push_back(FRAME{m_netlist.index.at(cell.type), &cell, parent, {}, {}, 0, m_path.size()});
+        stack.push_back(FRAME{m_netlist.index.at(cell.type), &cell, cell_index, parent, {}, {}, 0, m_path.size(), {}});
         m_path += '|';
         m_path += cell.name;
         elaborate(stack, stack.back());
@@ -607,13 +636,17 @@ void ELABORATION::elaborate(std::deque<FRAME>& stack, FRAME& frame)
     }
     frame.host = m_design.add_instance(is_top ? nullptr : &stack[frame.parent].host, out.name, frame.module,
                                        host_overrides);
+    m_messages.set_instance(&out.messages);
+    if (!is_top)
+        take_cell_attribute(stack[frame.parent], frame);
     HOLVA_ELAB_INFO_CORE context;
     m_design.clear_default_values();
     m_design.initialize(context, frame.host, frame.module, is_top);
     resolve_parameters(context, frame, overrides);
     register_attributes(context, frame);
-    export_assignments(context, frame);
+    m_messages.set_instance(&out.messages);
     model_ports(context, frame);
+    m_messages.set_instance(nullptr);
     m_sink.instance(out);
 }
 
@@ -765,18 +798,55 @@ void ELABORATION::post_illegal(HOLVA_ELAB_INFO_CORE& context, const HOLVA_ELAB_M
     context.post_msg(&message);
 }
 
-void ELABORATION::register_attributes(HOLVA_ELAB_INFO_CORE& context, const FRAME& frame)
+size_t assignment_count(HOLVA_ELAB_INFO_CORE& context)
+{
+    const HOLVA_ELAB_INFO_CORE::ASGN_LIST* records = context.export_assignment();
+    return records == nullptr ? 0 : records->size();
+}
+
+void ELABORATION::register_attributes(HOLVA_ELAB_INFO_CORE& context, FRAME& frame)
 {
     const HOLVA_ELAB_MODULE& module = m_netlist.modules[frame.module];
-    // The module's own attribute holds for every instance of it; each
-    // instance's attribute is registered while its parent is elaborated.
-    if (module.attribute.present)
+    // The module's own attribute holds for every instance of it: its
+    // assignments go onto this instance.
+    if (module.attribute.present) {
         register_attribute(context, module.source, module.attribute, nullptr);
+        std::vector<HOLVA_ELAB_ASSIGNMENT_RESULT> made;
+        std::vector<ACF_VARIABLE_TYPE_ENUM> types;
+        export_assignments(context, 0, &made, &types);
+        for (size_t i = 0; i < types.size(); ++i) {
+            HOLVA_DDM_WRAPPER::create_new_assignment(m_design.target(frame.host), ACF_SECTION_GLOBAL, types[i],
+                                                     made[i].value, true);
+            frame.result.assignments.push_back(std::move(made[i]));
+        }
+    }
+    // Each cell's attribute is registered in this (its parent's) context, as
+    // a front end registers it; what it makes belongs to the cell's
+    // instance, which takes it when it is elaborated.
     for (size_t c : m_children[frame.module]) {
         const HOLVA_ELAB_CELL& cell = module.cells[c];
-        if (cell.attribute.present)
-            register_attribute(context, cell.source, cell.attribute, &cell.name);
+        if (!cell.attribute.present)
+            continue;
+        CELL_ATTRIBUTE_RESULTS& results = frame.cell_attributes[c];
+        size_t before = assignment_count(context);
+        m_messages.set_instance(&results.messages);
+        register_attribute(context, cell.source, cell.attribute, &cell.name);
+        export_assignments(context, before, &results.assignments, &results.types);
     }
+}
+
+void ELABORATION::take_cell_attribute(FRAME& parent, FRAME& frame)
+{
+    auto found = parent.cell_attributes.find(frame.cell_index);
+    if (found == parent.cell_attributes.end())
+        return;
+    CELL_ATTRIBUTE_RESULTS& results = found->second;
+    for (size_t i = 0; i < results.assignments.size(); ++i)
+        HOLVA_DDM_WRAPPER::create_new_assignment(m_design.target(frame.host), ACF_SECTION_GLOBAL, results.types[i],
+                                                 results.assignments[i].value, true);
+    frame.result.assignments = std::move(results.assignments);
+    frame.result.messages = std::move(results.messages);
+    parent.cell_attributes.erase(found);
 }
 
 void ELABORATION::register_attribute(HOLVA_ELAB_INFO_CORE& context, const HOLVA_ELAB_SOURCE& object,
@@ -795,26 +865,29 @@ void ELABORATION::register_attribute(HOLVA_ELAB_INFO_CORE& context, const HOLVA_
     m_messages.end_attribute();
 }
 
-void ELABORATION::export_assignments(HOLVA_ELAB_INFO_CORE& context, FRAME& frame)
+void ELABORATION::export_assignments(HOLVA_ELAB_INFO_CORE& context, size_t from,
+                                     std::vector<HOLVA_ELAB_ASSIGNMENT_RESULT>* into,
+                                     std::vector<ACF_VARIABLE_TYPE_ENUM>* types)
 {
     const HOLVA_ELAB_INFO_CORE::ASGN_LIST* records = context.export_assignment();
     if (records == nullptr)
         return;
-    for (const HOLVA_ASGN_TYPE& record : *records) {
+    auto record = records->begin();
+    std::advance(record, static_cast<std::ptrdiff_t>(std::min(from, records->size())));
+    for (; record != records->end(); ++record) {
         HOLVA_ELAB_ASSIGNMENT_RESULT assignment;
-        assignment.name = acf_get_variable_user_name(record.type);
-        assignment.value = record.value ? record.value : "";
-        assignment.target = record.target ? record.target : "";
-        assignment.source = record.source ? record.source : "";
-        assignment.section = record.section ? record.section : "";
-        if (const MSG_TEXT_LOCATION_SCHEMA* where = record.location ? record.location->cast_to_text() : nullptr) {
+        assignment.name = acf_get_variable_user_name(record->type);
+        assignment.value = record->value ? record->value : "";
+        assignment.target = record->target ? record->target : "";
+        assignment.source = record->source ? record->source : "";
+        assignment.section = record->section ? record->section : "";
+        if (const MSG_TEXT_LOCATION_SCHEMA* where = record->location ? record->location->cast_to_text() : nullptr) {
             assignment.origin.file = where->get_file();
             assignment.origin.line = where->get_line();
             assignment.origin.column = where->get_column();
         }
-        HOLVA_DDM_WRAPPER::create_new_assignment(m_design.target(frame.host), ACF_SECTION_GLOBAL, record.type,
-                                                 assignment.value, true);
-        frame.result.assignments.push_back(std::move(assignment));
+        into->push_back(std::move(assignment));
+        types->push_back(record->type);
     }
 }
 
@@ -988,6 +1061,7 @@ HOLVA_ELAB_STATUS_ENUM holva_elaborate(const HOLVA_ELAB_NETLIST& netlist, const 
         ELABORATION elaboration(netlist, options, *design, messages, sink, models);
         elaboration.set_project_types(std::move(project_types));
         elaboration.run(top, summary);
+        elaboration.add_excerpts(messages.messages());
     }
     for (const HOLVA_ELAB_MESSAGE& message : messages.messages()) {
         if (message.entry.type == MSG_POST_TYPE_ERROR)
