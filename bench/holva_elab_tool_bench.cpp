@@ -118,7 +118,7 @@ const std::string& design(int clusters, int leaves)
 class COUNTING_SINK : public HOLVA_ELAB_SINK
 {
 public:
-    void begin(const std::string&, const std::string&) override {}
+    void begin(const HOLVA_ELAB_RUN_INFO&) override {}
     void instance(const HOLVA_ELAB_INSTANCE_RESULT&) override { ++m_instances; }
     void end(const HOLVA_ELAB_SUMMARY&, const std::vector<HOLVA_ELAB_MESSAGE>&) override {}
     size_t instances() const { return m_instances; }

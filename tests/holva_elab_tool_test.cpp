@@ -356,7 +356,7 @@ TEST_F(ELAB_TOOL_TEST, ThePassInAYosysScript)
                                           "module b (input x); wire y = x; endmodule\n");
     RUN ambiguous = run_command(yosys + "'read_verilog " + two_tops + "; holva_elab'");
     EXPECT_EQ(ambiguous.status, 1);
-    EXPECT_TRUE(contains(ambiguous.out + ambiguous.err, "several modules could be the top (a, b); choose one with -top"))
+    EXPECT_TRUE(contains(ambiguous.out + ambiguous.err, "several modules could be the top (a, b); choose one with --top"))
         << ambiguous.out;
 }
 

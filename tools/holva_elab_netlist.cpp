@@ -51,6 +51,8 @@ enum KIND
     TYPED_PARAMETER,
     OVERRIDES,         // "holva_overrides" of a cell
     PASS,              // "holva": what our pass says of the netlist
+    WARNINGS,          // "holva": "warnings": Yosys's
+    WARNING,
     SKIPPED,
 };
 
@@ -306,7 +308,22 @@ bool NETLIST_READER::open(bool is_object)
     case OVERRIDES:
         return fail(where(), "\"holva_overrides\" must hold texts");
     case PASS:
-        return fail(m_file, "\"holva\": \"" + key + "\" must be a single value");
+        if (key != "warnings")
+            return fail(m_file, "\"holva\": \"" + key + "\" must be a single value");
+        if (is_object)
+            return fail(m_file, "\"holva\": \"warnings\" must be an array");
+        kind = WARNINGS;
+        break;
+    case WARNINGS:
+        if (!is_object)
+            return fail(m_file, "\"holva\": \"warnings\" must hold objects");
+        if (m_netlist.yosys_warnings.size() >= 100000)
+            return fail(m_file, "\"holva\": more than 100000 warnings");
+        kind = WARNING;
+        m_netlist.yosys_warnings.emplace_back();
+        break;
+    case WARNING:
+        return fail(m_file, "\"holva\": a warning's \"" + key + "\" must be a single value");
     case MODULE_ATTRIBUTES:
     case MODULE_PARAMETERS:
     case CELL_ATTRIBUTES:
@@ -501,6 +518,21 @@ bool NETLIST_READER::scalar(SCALAR value)
             return fail(where(), "\"holva_overrides\" must hold texts");
         m_cell->overrides.push_back(std::move(value.text));
         return true;
+    case WARNINGS:
+        return fail(m_file, "\"holva\": \"warnings\" must hold objects");
+    case WARNING: {
+        HOLVA_ELAB_YOSYS_WARNING& warning = m_netlist.yosys_warnings.back();
+        if (key == "line") {
+            if (value.kind != SCALAR::INTEGER || value.integer < 0 || value.integer > std::numeric_limits<int>::max())
+                return fail(m_file, "\"holva\": a warning's \"line\" must be a line number");
+            warning.where.line = static_cast<int>(value.integer);
+        } else if (key == "file" || key == "text") {
+            if (value.kind != SCALAR::TEXT)
+                return fail(m_file, "\"holva\": a warning's \"" + key + "\" must be a text");
+            (key == "file" ? warning.where.file : warning.text) = std::move(value.text);
+        }
+        return true;
+    }
     case PASS:
         if (key == "top") {
             if (value.kind != SCALAR::TEXT)

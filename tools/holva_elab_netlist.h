@@ -105,6 +105,13 @@ struct HOLVA_ELAB_MODULE
     HOLVA_ELAB_ATTRIBUTE attribute;
 };
 
+// A warning Yosys gave while it read and elaborated the design.
+struct HOLVA_ELAB_YOSYS_WARNING
+{
+    HOLVA_ELAB_SOURCE where;  // file and line when Yosys names them
+    std::string text;
+};
+
 struct HOLVA_ELAB_NETLIST
 {
     std::vector<HOLVA_ELAB_MODULE> modules;
@@ -113,6 +120,7 @@ struct HOLVA_ELAB_NETLIST
     // overrides named.
     bool from_pass = false;
     std::string pass_top;  // the top the pass elaborated
+    std::vector<HOLVA_ELAB_YOSYS_WARNING> yosys_warnings;  // in the order given
 
     const HOLVA_ELAB_MODULE* find(const std::string& name) const;
     // Adds a module and indexes it; false when the name is taken.

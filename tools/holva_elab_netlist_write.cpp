@@ -115,8 +115,12 @@ std::string holva_elab_write_netlist(const HOLVA_ELAB_NETLIST& netlist)
 {
     // Texts from the design may hold any bytes; invalid UTF-8 is replaced.
     const auto replace = JSON::error_handler_t::replace;
+    JSON warnings = JSON::array();
+    for (const HOLVA_ELAB_YOSYS_WARNING& warning : netlist.yosys_warnings)
+        warnings.push_back({{"file", warning.where.file}, {"line", warning.where.line}, {"text", warning.text}});
     std::string out = "{\n\"creator\": \"holva_elab pass\",\n\"holva\": " +
-                      JSON({{"version", 1}, {"top", netlist.pass_top}}).dump(-1, ' ', false, replace) +
+                      JSON({{"version", 1}, {"top", netlist.pass_top}, {"warnings", warnings}})
+                          .dump(-1, ' ', false, replace) +
                       ",\n\"modules\": {\n";
     for (size_t i = 0; i < netlist.modules.size(); ++i) {
         const HOLVA_ELAB_MODULE& module = netlist.modules[i];

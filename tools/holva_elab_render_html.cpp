@@ -61,7 +61,7 @@ details.instance { margin: 2px 0 2px 18px; border-left: 2px solid #d4d9e2; paddi
 details.instance > summary { cursor: pointer; padding: 2px 0; }
 summary .name { font-weight: 600; font-family: ui-monospace, monospace; }
 summary .module { color: #5b6780; margin-left: 6px; }
-.badge { font-size: 11px; border-radius: 8px; padding: 0 6px; margin-left: 6px; }
+.badge { font-size: 11px; border-radius: 8px; padding: 0 6px; margin-left: 6px; background: #e4e8ef; }
 .badge.error { background: #fbe0e0; color: #a32020; }
 .badge.warning { background: #fdf0d5; color: #8a5a00; }
 .body { margin: 4px 0 6px 14px; }
@@ -86,7 +86,12 @@ const char* const SCRIPT = R"(
   // Every message, with its source line, in place under the instances it is about.
   document.querySelectorAll('.message-ref').forEach(function (ref) {
     var message = document.getElementById(ref.getAttribute('data-message'));
-    if (message) ref.appendChild(message.cloneNode(true)).removeAttribute('id');
+    if (!message) return;
+    ref.appendChild(message.cloneNode(true)).removeAttribute('id');
+    // The instance's badge takes the gravest severity among its messages.
+    var badge = ref.closest('details.instance').querySelector(':scope > summary .badge');
+    var severity = message.classList.contains('error') ? 'error' : 'warning';
+    if (badge && !badge.classList.contains('error')) badge.classList.add(severity);
   });
   function collapse(instance, open) { if (instance) instance.open = open; }
   function setAll(open) { instances.forEach(function (i) { collapse(i, open); }); }
@@ -122,15 +127,25 @@ class HTML_REPORT : public HOLVA_ELAB_SINK
 public:
     HTML_REPORT(HOLVA_ELAB_WRITER& out, const HOLVA_ELAB_REPORT_OPTIONS& options) : m_out(out), m_options(options) {}
 
-    void begin(const std::string& top, const std::string& flow) override
+    void begin(const HOLVA_ELAB_RUN_INFO& run) override
     {
+        const std::string& top = run.top;
+        const std::string& flow = run.flow;
+        std::string settings;
+        for (const HOLVA_ELAB_SETTING_RESULT& setting : run.settings)
+            settings += "<tr><td>" + html(setting.name) + "</td><td class=\"value\">" + html(setting.value) +
+                        "</td><td>" + holva_elab_setting_kind_name(setting.kind) + "</td><td class=\"origin\">--set #" +
+                        std::to_string(setting.number) + "</td></tr>";
         m_out.write(std::string("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">") +
                     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" +
                     "<title>holva-elab: " + html(top) + "</title><style>" + STYLE + "</style></head><body>\n" +
                     "<header><h1>design " + html(top) + " <span class=\"flow\">(" + flow + " flow)</span></h1>" +
                     "<input id=\"search\" type=\"search\" placeholder=\"Find an instance, a module, a parameter\">" +
                     "<button id=\"expand\">expand all</button><button id=\"collapse\">collapse all</button>" +
-                    "</header>\n<main><section id=\"tree\">\n");
+                    "</header>\n<main>" +
+                    (settings.empty() ? "" : "<table class=\"settings\"><tr><th>setting</th><th>value</th><th>kind</th>"
+                                             "<th>given as</th></tr>" + settings + "</table>") +
+                    "<section id=\"tree\">\n");
     }
 
     void instance(const HOLVA_ELAB_INSTANCE_RESULT& instance) override
@@ -146,7 +161,7 @@ public:
                           "\"><summary><span class=\"name\">" + html(instance.name) +
                           "</span><span class=\"module\">" + html(instance.module) + "</span>";
         if (!instance.messages.empty())
-            out += "<span class=\"badge error\">" + std::to_string(instance.messages.size()) + " message" +
+            out += "<span class=\"badge\">" + std::to_string(instance.messages.size()) + " message" +
                    (instance.messages.size() == 1 ? "" : "s") + "</span>";
         out += "</summary><div class=\"body\">";
         out += parameters(instance) + assignments(instance) + ports(instance) + message_refs(instance);
@@ -231,8 +246,15 @@ private:
         std::string out = "<div class=\"message " + severity + "\" id=\"m" + std::to_string(index) +
                           "\"><div class=\"head\">" + html(head) + "</div>";
         if (!message.excerpt.empty()) {
+            // The source line and the caret, each line escaped on its own.
             std::string lines = holva_elab_message_lines(message, true);
-            out += "<pre class=\"excerpt\">" + html(lines.substr(lines.find('\n') + 1), true) + "</pre>";
+            out += "<pre class=\"excerpt\">";
+            for (size_t at = lines.find('\n') + 1; at < lines.size();) {
+                size_t end = lines.find('\n', at);
+                out += html(lines.substr(at, end - at), true) + "\n";
+                at = end == std::string::npos ? lines.size() : end + 1;
+            }
+            out += "</pre>";
         }
         return out + "</div>\n";
     }

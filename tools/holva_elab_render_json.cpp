@@ -80,10 +80,20 @@ class JSON_REPORT : public HOLVA_ELAB_SINK
 public:
     JSON_REPORT(HOLVA_ELAB_WRITER& out, const HOLVA_ELAB_REPORT_OPTIONS& options) : m_out(out), m_options(options) {}
 
-    void begin(const std::string& top, const std::string& flow) override
+    void begin(const HOLVA_ELAB_RUN_INFO& run) override
     {
+        JSON settings = JSON::array();
+        for (const HOLVA_ELAB_SETTING_RESULT& setting : run.settings)
+            settings.push_back({{"number", setting.number},
+                                {"name", setting.name},
+                                {"value", setting.value},
+                                {"kind", holva_elab_setting_kind_name(setting.kind)},
+                                {"type", setting.kind == HOLVA_ELAB_SETTING_ASSIGNMENT
+                                             ? JSON(nullptr)
+                                             : JSON(acf_get_variable_user_name(setting.type))}});
         m_out.write("{\n\"format\": \"holva-elab-report\",\n\"version\": " + std::to_string(REPORT_VERSION) +
-                    ",\n\"top\": " + dump(JSON(top)) + ",\n\"flow\": " + dump(JSON(flow)) + ",\n\"instances\": [");
+                    ",\n\"top\": " + dump(JSON(run.top)) + ",\n\"flow\": " + dump(JSON(run.flow)) +
+                    ",\n\"settings\": " + dump(settings) + ",\n\"instances\": [");
     }
 
     void instance(const HOLVA_ELAB_INSTANCE_RESULT& instance) override

@@ -75,10 +75,18 @@ class TEXT_REPORT : public HOLVA_ELAB_SINK
 public:
     TEXT_REPORT(HOLVA_ELAB_WRITER& out, const HOLVA_ELAB_REPORT_OPTIONS& options) : m_out(out), m_options(options) {}
 
-    void begin(const std::string& top, const std::string& flow) override
+    void begin(const HOLVA_ELAB_RUN_INFO& run) override
     {
-        if (!m_options.quiet)
-            m_out.write("design " + holva_elab_escaped(top) + " (" + flow + " flow)\n\n");
+        if (m_options.quiet)
+            return;
+        std::string out = "design " + holva_elab_escaped(run.top) + " (" + run.flow + " flow)\n";
+        for (const HOLVA_ELAB_SETTING_RESULT& setting : run.settings)
+            out += "setting " + holva_elab_escaped(setting.name) + " = " + holva_elab_escaped(setting.value) + "  [" +
+                   holva_elab_setting_kind_name(setting.kind) +
+                   (setting.kind == HOLVA_ELAB_SETTING_ASSIGNMENT ? "" : std::string(", ") +
+                                                                          acf_get_variable_user_name(setting.type)) +
+                   ", --set #" + std::to_string(setting.number) + "]\n";
+        m_out.write(out + "\n");
     }
 
     void instance(const HOLVA_ELAB_INSTANCE_RESULT& instance) override

@@ -97,6 +97,33 @@ struct HOLVA_ELAB_MESSAGE
     std::string excerpt;  // the source line it points into; empty when unknown
 };
 
+enum HOLVA_ELAB_SETTING_KIND_ENUM
+{
+    HOLVA_ELAB_SETTING_PARAMETER,          // a parameter of the top, which the design was elaborated with
+    HOLVA_ELAB_SETTING_PROJECT_PARAMETER,  // a parameter of the project the top does not declare
+    HOLVA_ELAB_SETTING_ASSIGNMENT,         // a global assignment
+};
+
+const char* holva_elab_setting_kind_name(HOLVA_ELAB_SETTING_KIND_ENUM kind);
+
+// A project setting (--set), as the host was given it.
+struct HOLVA_ELAB_SETTING_RESULT
+{
+    int number = 0;  // counted from 1, in the order given
+    std::string name;
+    std::string value;
+    ACF_VARIABLE_TYPE_ENUM type = ACF_VARIABLE_PARAMETER_UNTYPED;  // of a parameter
+    HOLVA_ELAB_SETTING_KIND_ENUM kind = HOLVA_ELAB_SETTING_PARAMETER;
+};
+
+// What the run is of, known before the first instance.
+struct HOLVA_ELAB_RUN_INFO
+{
+    std::string top;
+    std::string flow;  // "hdb" or "ddm"
+    std::vector<HOLVA_ELAB_SETTING_RESULT> settings;
+};
+
 struct HOLVA_ELAB_SUMMARY
 {
     std::string top;
@@ -114,7 +141,7 @@ class HOLVA_ELAB_SINK
 {
 public:
     virtual ~HOLVA_ELAB_SINK() = default;
-    virtual void begin(const std::string& top, const std::string& flow) = 0;
+    virtual void begin(const HOLVA_ELAB_RUN_INFO& run) = 0;
     virtual void instance(const HOLVA_ELAB_INSTANCE_RESULT& instance) = 0;
     virtual void end(const HOLVA_ELAB_SUMMARY& summary, const std::vector<HOLVA_ELAB_MESSAGE>& messages) = 0;
 };

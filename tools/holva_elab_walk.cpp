@@ -178,10 +178,14 @@ bool find_top(const HOLVA_ELAB_NETLIST& netlist, const std::vector<std::vector<s
     for (size_t m = 0; m < children.size(); ++m)
         for (size_t cell : children[m])
             instantiated[child_module(netlist, m, cell)] = true;
-    std::vector<size_t> candidates;
+    // Modules nobody instantiates; blackboxes only when nothing else is one
+    // (Yosys takes an empty module for a blackbox, and a design can be one).
+    std::vector<size_t> candidates, blackboxes;
     for (size_t m = 0; m < netlist.modules.size(); ++m)
-        if (!instantiated[m] && !netlist.modules[m].is_blackbox)
-            candidates.push_back(m);
+        if (!instantiated[m])
+            (netlist.modules[m].is_blackbox ? blackboxes : candidates).push_back(m);
+    if (candidates.empty() && blackboxes.size() == 1)
+        candidates = blackboxes;
     if (candidates.size() == 1) {
         *top = candidates.front();
         return true;
@@ -944,16 +948,56 @@ void ELABORATION::model_ports(HOLVA_ELAB_INFO_CORE& context, FRAME& frame)
 // ---------------------------------------------------------------------------
 // The run
 
+// How many letters to change, add or take away (any letter case) to make
+// one name the other.
+size_t edit_distance(const std::string& a, const std::string& b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t above = row[j];
+            bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                        std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// " (did you mean \"WIDTH\"?)" for the top's parameter nearest to name, when
+// one is near enough to be a slip of the keyboard.
+std::string closest_name(const std::string& name, const HOLVA_ELAB_MODULE& top)
+{
+    std::string best;
+    size_t best_distance = std::max<size_t>(2, name.size() / 3) + 1;
+    for (const auto& parameter : top.parameters) {
+        size_t distance = edit_distance(name.substr(0, 200), parameter.first.substr(0, 200));
+        if (distance < best_distance) {
+            best_distance = distance;
+            best = parameter.first;
+        }
+    }
+    return best.empty() ? "" : " (did you mean \"" + best + "\"?)";
+}
+
 // Project settings: an assignment name makes a global assignment; a
 // parameter of the top takes the value the elaborated top has for it (the
 // value it was elaborated with); any other name a value read from its text.
 bool apply_settings(const HOLVA_ELAB_NETLIST& netlist, const HOLVA_ELAB_MODULE& top, const HOLVA_ELAB_OPTIONS& options,
                     HOLVA_ELAB_HOST_DESIGN& design, std::map<std::string, ACF_VARIABLE_TYPE_ENUM>* types,
-                    std::string* error)
+                    std::vector<HOLVA_ELAB_SETTING_RESULT>* results, std::string* error)
 {
     int number = 0;
     for (const auto& setting : options.settings) {
         ++number;
+        HOLVA_ELAB_SETTING_RESULT result;
+        result.number = number;
+        result.name = setting.first;
         ACF_VARIABLE_TYPE_ENUM variable = acf_user_name_to_variable_type(setting.first);
         if (variable != ACF_VARIABLE_NONE) {
             if (!acf_value_is_legal(variable, setting.second)) {
@@ -961,6 +1005,10 @@ bool apply_settings(const HOLVA_ELAB_NETLIST& netlist, const HOLVA_ELAB_MODULE& 
                 return false;
             }
             design.add_global_assignment(variable, setting.second, number);
+            result.value = setting.second;
+            result.type = variable;
+            result.kind = HOLVA_ELAB_SETTING_ASSIGNMENT;
+            results->push_back(std::move(result));
             continue;
         }
         const HOLVA_ELAB_VALUE* elaborated = nullptr;
@@ -973,12 +1021,18 @@ bool apply_settings(const HOLVA_ELAB_NETLIST& netlist, const HOLVA_ELAB_MODULE& 
                      "; give the Verilog sources to elaborate the design with another value";
             return false;
         }
+        if (elaborated == nullptr)
+            holva_elab_post(WHOLVA_ELAB_UNKNOWN_SETTING, {setting.first, top.display_name, closest_name(setting.first, top)});
         HOLVA_ELAB_VALUE value = elaborated != nullptr && elaborated->kind != HOLVA_ELAB_VALUE_UNKNOWN
                                      ? *elaborated
                                      : holva_elab_parse_setting(setting.second);
         HOLVA_ELAB_TYPED_TEXT typed = holva_elab_typed_text(value);
         design.add_project_parameter(setting.first, typed, number);
         (*types)[setting.first] = typed.type;
+        result.value = typed.text;
+        result.type = typed.type;
+        result.kind = elaborated != nullptr ? HOLVA_ELAB_SETTING_PARAMETER : HOLVA_ELAB_SETTING_PROJECT_PARAMETER;
+        results->push_back(std::move(result));
     }
     return true;
 }
@@ -998,6 +1052,19 @@ const char* holva_elab_origin_kind_name(HOLVA_ELAB_ORIGIN_KIND_ENUM kind)
         break;
     }
     return "default";
+}
+
+const char* holva_elab_setting_kind_name(HOLVA_ELAB_SETTING_KIND_ENUM kind)
+{
+    switch (kind) {
+    case HOLVA_ELAB_SETTING_PROJECT_PARAMETER:
+        return "project parameter";
+    case HOLVA_ELAB_SETTING_ASSIGNMENT:
+        return "global assignment";
+    case HOLVA_ELAB_SETTING_PARAMETER:
+        break;
+    }
+    return "top parameter";
 }
 
 bool holva_elab_needs_hierarchy(const HOLVA_ELAB_NETLIST& netlist)
@@ -1053,11 +1120,16 @@ HOLVA_ELAB_STATUS_ENUM holva_elaborate(const HOLVA_ELAB_NETLIST& netlist, const 
             HOLVA_ELAB_HOST_DESIGN::create(options.ddm_flow, facade, &messages);
         design->add_modules(netlist);
         std::map<std::string, ACF_VARIABLE_TYPE_ENUM> project_types;
-        if (!apply_settings(netlist, netlist.modules[top], options, *design, &project_types, error))
+        HOLVA_ELAB_RUN_INFO run;
+        run.top = summary.top;
+        run.flow = summary.flow;
+        if (!apply_settings(netlist, netlist.modules[top], options, *design, &project_types, &run.settings, error))
             return HOLVA_ELAB_BAD_INPUT;
-        sink.begin(summary.top, summary.flow);
+        sink.begin(run);
         if (holva_elab_needs_hierarchy(netlist))
             holva_elab_post(WHOLVA_ELAB_UNELABORATED_NETLIST, {options.netlist_name, summary.top});
+        for (const HOLVA_ELAB_YOSYS_WARNING& warning : netlist.yosys_warnings)
+            holva_elab_post(WHOLVA_ELAB_YOSYS_WARNING, {warning.text}, warning.where);
         ELABORATION elaboration(netlist, options, *design, messages, sink, models);
         elaboration.set_project_types(std::move(project_types));
         elaboration.run(top, summary);

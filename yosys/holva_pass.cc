@@ -28,6 +28,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
+#include <sstream>
 
 USING_YOSYS_NAMESPACE
 PRIVATE_NAMESPACE_BEGIN
@@ -156,10 +158,14 @@ std::string find_top(RTLIL::Design* design)
     for (RTLIL::Module* module : design->modules())
         for (RTLIL::Cell* cell : module->cells())
             instantiated.insert(RTLIL::IdString(strip_array(cell->type.str())));
-    std::vector<std::string> candidates;
+    // Blackboxes only when nothing else is one: Yosys takes an empty module
+    // for a blackbox, and a design can be one.
+    std::vector<std::string> candidates, blackboxes;
     for (RTLIL::Module* module : design->modules())
-        if (!instantiated.count(module->name) && !module->get_blackbox_attribute())
-            candidates.push_back(plain_name(module->name));
+        if (!instantiated.count(module->name))
+            (module->get_blackbox_attribute() ? blackboxes : candidates).push_back(plain_name(module->name));
+    if (candidates.empty() && blackboxes.size() == 1)
+        candidates = blackboxes;
     std::sort(candidates.begin(), candidates.end());
     if (candidates.size() == 1)
         return candidates.front();
@@ -168,7 +174,7 @@ std::string find_top(RTLIL::Design* design)
     std::string names;
     for (const std::string& name : candidates)
         names += (names.empty() ? "" : ", ") + name;
-    log_cmd_error("several modules could be the top (%s); choose one with -top\n", names.c_str());
+    log_cmd_error("several modules could be the top (%s); choose one with --top\n", names.c_str());
     return "";
 }
 
@@ -328,6 +334,51 @@ bool write_text(const std::string& path, const std::string& text, std::string* e
     return file.commit(error);
 }
 
+// Yosys's warnings while the pass reads and elaborates, taken from its log:
+// "file:12: Warning: text", or "Warning: text (file:12)".
+class WARNING_CAPTURE
+{
+public:
+    WARNING_CAPTURE() { log_streams.push_back(&m_log); }
+    ~WARNING_CAPTURE() { stop(); }
+
+    void stop()
+    {
+        auto at = std::find(log_streams.begin(), log_streams.end(), &m_log);
+        if (at != log_streams.end())
+            log_streams.erase(at);
+    }
+
+    std::vector<HOLVA_ELAB_YOSYS_WARNING> warnings() const
+    {
+        std::vector<HOLVA_ELAB_YOSYS_WARNING> found;
+        std::set<std::string> seen;
+        std::istringstream lines(m_log.str());
+        std::string line;
+        while (std::getline(lines, line)) {
+            size_t at = line.find("Warning: ");
+            if (at == std::string::npos || !seen.insert(line).second)
+                continue;
+            HOLVA_ELAB_YOSYS_WARNING warning;
+            warning.text = line.substr(at + 9);
+            std::string position = at >= 2 ? line.substr(0, at - 2) : "";  // "file:12" before ": "
+            if (position.empty() && !warning.text.empty() && warning.text.back() == ')') {
+                size_t open = warning.text.rfind(" (");
+                if (open != std::string::npos) {
+                    position = warning.text.substr(open + 2, warning.text.size() - open - 3);
+                    warning.text.erase(open);
+                }
+            }
+            warning.where = holva_elab_parse_source(position);
+            found.push_back(warning);
+        }
+        return found;
+    }
+
+private:
+    std::ostringstream m_log;
+};
+
 struct HolvaElabPass : public Pass
 {
     HolvaElabPass() : Pass("holva_elab", "elaborate the hierarchy and walk it through synth_holva") {}
@@ -358,6 +409,7 @@ struct HolvaElabPass : public Pass
                                         &error))
             log_cmd_error("%s\n", error.c_str());
 
+        WARNING_CAPTURE capture;
         read_sources(design, arguments);
         ELABORATION_NOTES notes;
         for (RTLIL::Module* module : design->modules())
@@ -370,9 +422,11 @@ struct HolvaElabPass : public Pass
         apply_settings(design, top, arguments.options);
         Pass::call(design, std::vector<std::string>{"hierarchy", "-check", "-top", top});
         design->monitors.erase(&notes);
+        capture.stop();
         auto elaborated = std::chrono::steady_clock::now();
 
         HOLVA_ELAB_NETLIST netlist = netlist_of(design, notes, top);
+        netlist.yosys_warnings = capture.warnings();
         if (!arguments.write_netlist.empty()) {
             std::string error;
             if (!write_text(arguments.write_netlist, holva_elab_write_netlist(netlist), &error))
