@@ -141,6 +141,7 @@ TEST(ElabNetlist, AnythingElseIsAClearError)
         {"{\"modules\": {\"m\": {\"attributes\": {\"ZELMAR_ATTRIBUTE\": \"-name A 1\\u0000; bad\"}}}}",
          "d.json: module \"m\": a text holds a zero byte"},
         {"{\"modules\": {\"m\\u0000x\": {}}}", "d.json: a name holds a zero byte"},
+        {"{\"modules\": {\"m\": {\"parameter_default_values\": {\"\": \"1\"}}}}", "d.json: module \"m\": a parameter has no name"},
         {"{\"modules\": {\"m\": {\"cells\": {\"c\": {}}}}}", "d.json: module \"m\": cell \"c\": missing \"type\""},
         {"{\"modules\": {\"m\": {\"cells\": {\"c\": {\"type\": 7}}}}}", "d.json: module \"m\": cell \"c\": \"type\" must be a text"},
         {"{\"modules\": {\"m\": {\"cells\": {\"c\": {\"type\": \"x\", \"parameters\": {\"P\": null}}}}}}",

@@ -499,6 +499,8 @@ bool NETLIST_READER::scalar(SCALAR value)
         return attribute(value, false);
     case MODULE_PARAMETERS:
     case CELL_PARAMETERS: {
+        if (key.empty())
+            return fail(where(), "a parameter has no name");
         HOLVA_ELAB_VALUE read;
         if (!constant(value, &read))
             return false;
