@@ -7,6 +7,7 @@
 // top over clusters over leaf cells, a derived module per parameter set,
 // attributes on some cells, net names and connections.
 #include "holva_elab_netlist.h"
+#include "holva_elab_render.h"
 #include "holva_elab_walk.h"
 
 #include "holva_host/msg.h"
@@ -168,6 +169,47 @@ void elaborate_design(benchmark::State& state)
     state.counters["json_MB"] = static_cast<double>(text.size()) / 1e6;
     state.counters["peak_rss_MB"] = static_cast<double>(peak_rss_mb());
 }
+
+// Each report written to /dev/null against the quiet one (messages and the
+// summary line): what writing the report adds to the run.
+void write_report(benchmark::State& state)
+{
+    msg_set_echo(false);
+    const std::string& text = design(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    HOLVA_ELAB_REPORT_OPTIONS report;
+    report.form = static_cast<HOLVA_ELAB_REPORT_ENUM>(state.range(2) == 3 ? 0 : state.range(2));
+    report.quiet = state.range(2) == 0;
+    HOLVA_ELAB_WRITER out(std::fopen("/dev/null", "w"));
+    HOLVA_ELAB_OPTIONS options;
+    double seconds = 0;
+    size_t instances = 0;
+    for (auto _ : state) {
+        std::clock_t started = std::clock();
+        HOLVA_ELAB_NETLIST netlist;
+        std::string error;
+        holva_elab_read_netlist(text, "generated.json", &netlist, &error);
+        auto sink = report.form == HOLVA_ELAB_REPORT_JSON   ? holva_elab_json_report(out, report)
+                    : report.form == HOLVA_ELAB_REPORT_HTML ? holva_elab_html_report(out, report)
+                                                            : holva_elab_text_report(out, report);
+        holva_elaborate(netlist, options, *sink, nullptr, &error);
+        seconds += static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
+        instances = static_cast<size_t>(state.range(0)) * static_cast<size_t>(state.range(1) + 1) + 1;
+    }
+    std::fclose(out.stream());
+    state.counters["instances_per_second"] = static_cast<double>(instances * state.iterations()) / seconds;
+    state.counters["peak_rss_MB"] = static_cast<double>(peak_rss_mb());
+}
+
+// 0: quiet, 1: JSON, 2: HTML, 3: the full text report.
+BENCHMARK(write_report)
+    ->ArgNames({"clusters", "leaves", "report"})
+    ->Args({100, 99, 0})
+    ->Args({100, 99, 1})
+    ->Args({100, 99, 2})
+    ->Args({100, 99, 3})
+    ->Args({100, 1000, 0})
+    ->Args({100, 1000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // 1,001 / 10,001 / 100,101 instances; the largest runs last so the peak
 // memory it shows is its own.

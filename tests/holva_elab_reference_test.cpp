@@ -205,7 +205,7 @@ TREE report_tree(const JSON& report)
         instance.module = entry["module"];
         for (const JSON& parameter : entry["parameters"])
             instance.parameters[parameter["name"]] = reported_value(parameter);
-        for (const JSON& port : entry["ports"]) {
+        for (const JSON& port : report["port_lists"][entry["port_list"].get<size_t>()]) {
             RANGE range;
             range.has_range = port.contains("msb");
             range.msb = port.value("msb", 0);

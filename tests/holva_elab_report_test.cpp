@@ -189,7 +189,7 @@ TEST_F(ELAB_REPORT_TEST, ReportsForScriptsKeepTheSchema)
     EXPECT_EQ(example["instances"][1]["parameters"][0]["origin"],
               nlohmann::json({{"kind", "override"}, {"file", std::string(HOLVA_EXAMPLES_DIR) + "/top.v"},
                               {"line", 17}, {"column", 9}}));
-    EXPECT_EQ(example["instances"][1]["ports"][3]["msb"], 15);
+    EXPECT_EQ(example["port_lists"][example["instances"][1]["port_list"].get<size_t>()][3]["msb"], 15);
     // Yosys's warnings come first, then the walk's: u_fifo's attribute made
     // a message, which is listed under u_fifo.
     size_t bad_name = 0;

@@ -238,7 +238,7 @@ TEST_F(ELAB_TOOL_TEST, JsonReportIsOneDocument)
     EXPECT_EQ(report["instances"][1]["parameters"][0]["name"], "WIDTH");
     EXPECT_EQ(report["instances"][1]["parameters"][1]["origin"]["kind"], "override");
     EXPECT_EQ(report["instances"][1]["parameters"][1]["origin"]["line"], 14);
-    EXPECT_EQ(report["instances"][1]["ports"][1]["msb"], 7);
+    EXPECT_EQ(report["port_lists"][report["instances"][1]["port_list"].get<size_t>()][1]["msb"], 7);
     EXPECT_EQ(report["summary"]["instances"], 3);
     EXPECT_GE(report["summary"]["errors"].get<int>(), 1);
     EXPECT_EQ(report["messages"][0]["number"], 271000);

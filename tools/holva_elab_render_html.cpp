@@ -216,10 +216,10 @@ private:
 
     static std::string ports(const HOLVA_ELAB_INSTANCE_RESULT& instance)
     {
-        if (instance.ports.empty())
+        if (instance.ports->empty())
             return "";
         std::string out = "<table class=\"ports\"><tr><th>port</th><th>direction</th><th>range</th><th>pins</th></tr>";
-        for (const HOLVA_ELAB_PORT_RESULT& p : instance.ports)
+        for (const HOLVA_ELAB_PORT_RESULT& p : *instance.ports)
             out += "<tr><td>" + html(p.name) + "</td><td>" + p.direction + (p.is_signed ? " signed" : "") +
                    "</td><td class=\"range\">" +
                    (p.has_range ? "[" + std::to_string(p.msb) + ":" + std::to_string(p.lsb) + "]" : "") + "</td><td>" +

@@ -60,7 +60,7 @@ std::string instance_text(const HOLVA_ELAB_INSTANCE_RESULT& instance)
         const HOLVA_ELAB_ORIGIN& at = assignment.origin;
         out += "  [" + holva_elab_escaped(holva_elab_position_text(at.file, at.line, at.column)) + "]\n";
     }
-    for (const HOLVA_ELAB_PORT_RESULT& port : instance.ports) {
+    for (const HOLVA_ELAB_PORT_RESULT& port : *instance.ports) {
         out += indent + "  port " + port.direction + (port.is_signed ? " signed " : " ") + holva_elab_escaped(port.name) +
                range_text(port);
         if (port.pins > 1)

@@ -12,6 +12,7 @@
 #include "holva_host/msg.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,9 @@ struct HOLVA_ELAB_INSTANCE_RESULT
     // Assignments of the instance: from its module's attribute and from the
     // attribute written on its own statement.
     std::vector<HOLVA_ELAB_ASSIGNMENT_RESULT> assignments;
-    std::vector<HOLVA_ELAB_PORT_RESULT> ports;
+    // The same list for every instance of one elaborated module: a report
+    // may render it once and keep the rendering by the list's address.
+    std::shared_ptr<const std::vector<HOLVA_ELAB_PORT_RESULT>> ports;
     // The messages about this instance, as positions in the run's list of
     // messages (handed over at the end; a position never changes).
     std::vector<size_t> messages;

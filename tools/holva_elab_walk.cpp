@@ -303,10 +303,23 @@ public:
         }
         if (m_about != nullptr && std::find(m_about->begin(), m_about->end(), index) == m_about->end())
             m_about->push_back(index);
+        if (m_recording != nullptr)
+            m_recording->push_back(index);
     }
 
     // Messages posted from now on are about the instance whose list this is.
     void set_instance(std::vector<size_t>* messages) { m_about = messages; }
+    // Every message posted from now on is also noted in posted (one entry a
+    // post), so that the posts can be told again.
+    void record(std::vector<size_t>* posted) { m_recording = posted; }
+    // The message at index posted once more: counted, and about the
+    // instance at hand.
+    void repeat(size_t index)
+    {
+        ++m_messages[index].count;
+        if (m_about != nullptr && std::find(m_about->begin(), m_about->end(), index) == m_about->end())
+            m_about->push_back(index);
+    }
 
     static void cap(std::string& text)
     {
@@ -361,6 +374,7 @@ private:
     std::vector<HOLVA_ELAB_MESSAGE> m_messages;
     std::map<std::tuple<int, std::string, int, int, std::string>, size_t> m_seen;
     std::vector<size_t>* m_about = nullptr;
+    std::vector<size_t>* m_recording = nullptr;
     const HOLVA_ELAB_ATTRIBUTE_SPAN* m_span = nullptr;
     HOLVA_ELAB_SOURCE m_base;
     const std::string* m_text = nullptr;
@@ -467,6 +481,19 @@ struct CELL_ATTRIBUTE_RESULTS
     std::vector<size_t> messages;
 };
 
+// What every instance of one elaborated module has alike, made when the
+// first of them is elaborated (as a front end elaborates a derived module
+// once) and given to the others: its ports and boundary pins, and what its
+// module's own attribute made.
+struct MODULE_WORK
+{
+    bool done = false;
+    std::shared_ptr<const std::vector<HOLVA_ELAB_PORT_RESULT>> ports;
+    std::vector<HOLVA_ELAB_ASSIGNMENT_RESULT> assignments;  // of the module's attribute
+    std::vector<ACF_VARIABLE_TYPE_ENUM> types;               // of those assignments
+    std::vector<size_t> messages_posted;                     // by the attribute, one entry a post
+};
+
 // An instance on the walk's stack.
 struct FRAME
 {
@@ -488,7 +515,7 @@ public:
                 MESSAGE_COLLECTOR& messages, HOLVA_ELAB_SINK& sink, HOLVA_ELAB_MODEL_STORE* models)
         : m_netlist(netlist), m_options(options), m_design(design), m_messages(messages), m_sink(sink),
           m_models(models), m_children(ordered_children(netlist)), m_orders(netlist.modules.size()),
-          m_ordered(netlist.modules.size(), false)
+          m_ordered(netlist.modules.size(), false), m_module_work(netlist.modules.size())
     {
     }
 
@@ -543,6 +570,7 @@ private:
     std::set<std::tuple<std::string, int, int>> m_rounded_reported;  // overrides warned about
     std::map<std::string, ACF_VARIABLE_TYPE_ENUM> m_project_types;
     std::string m_path;  // of the instance at hand, levels joined by "|"
+    std::vector<MODULE_WORK> m_module_work;  // by module
 };
 
 const std::vector<ELABORATION::DECLARED>& ELABORATION::declaration_order(size_t module)
@@ -813,15 +841,21 @@ void ELABORATION::register_attributes(HOLVA_ELAB_INFO_CORE& context, FRAME& fram
     const HOLVA_ELAB_MODULE& module = m_netlist.modules[frame.module];
     // The module's own attribute holds for every instance of it: its
     // assignments go onto this instance.
+    MODULE_WORK& work = m_module_work[frame.module];
     if (module.attribute.present) {
-        register_attribute(context, module.source, module.attribute, nullptr);
-        std::vector<HOLVA_ELAB_ASSIGNMENT_RESULT> made;
-        std::vector<ACF_VARIABLE_TYPE_ENUM> types;
-        export_assignments(context, 0, &made, &types);
-        for (size_t i = 0; i < types.size(); ++i) {
-            HOLVA_DDM_WRAPPER::create_new_assignment(m_design.target(frame.host), ACF_SECTION_GLOBAL, types[i],
-                                                     made[i].value, true);
-            frame.result.assignments.push_back(std::move(made[i]));
+        if (!work.done) {
+            m_messages.record(&work.messages_posted);
+            register_attribute(context, module.source, module.attribute, nullptr);
+            m_messages.record(nullptr);
+            export_assignments(context, 0, &work.assignments, &work.types);
+        } else {
+            for (size_t index : work.messages_posted)
+                m_messages.repeat(index);
+        }
+        for (size_t i = 0; i < work.types.size(); ++i) {
+            HOLVA_DDM_WRAPPER::create_new_assignment(m_design.target(frame.host), ACF_SECTION_GLOBAL, work.types[i],
+                                                     work.assignments[i].value, true);
+            frame.result.assignments.push_back(work.assignments[i]);
         }
     }
     // Each cell's attribute is registered in this (its parent's) context, as
@@ -897,11 +931,20 @@ void ELABORATION::export_assignments(HOLVA_ELAB_INFO_CORE& context, size_t from,
 
 void ELABORATION::model_ports(HOLVA_ELAB_INFO_CORE& context, FRAME& frame)
 {
+    MODULE_WORK& work = m_module_work[frame.module];
+    if (work.done) {
+        frame.result.ports = work.ports;  // shared
+        if (m_models != nullptr)
+            m_models->add_instance(m_path, frame.module);
+        return;
+    }
+    work.done = true;
     const HOLVA_ELAB_MODULE& module = m_netlist.modules[frame.module];
     // Every instance of an elaborated module has the same ports: one model.
     const bool make_model = m_models != nullptr && !m_models->has_model(frame.module);
     auto ports = make_model ? std::make_unique<HOLVA_PORT_LIST>(true, true) : nullptr;
     CDB_SGATE_NETLIST netlist;
+    std::vector<HOLVA_ELAB_PORT_RESULT> results;
     for (const HOLVA_ELAB_PORT& port : module.ports) {
         HOLVA_ELAB_PORT_RESULT result;
         result.name = port.name;
@@ -936,8 +979,10 @@ void ELABORATION::model_ports(HOLVA_ELAB_INFO_CORE& context, FRAME& frame)
             result.last_pin = name;
             ++result.pins;
         }
-        frame.result.ports.push_back(std::move(result));
+        results.push_back(std::move(result));
     }
+    work.ports = std::make_shared<const std::vector<HOLVA_ELAB_PORT_RESULT>>(std::move(results));
+    frame.result.ports = work.ports;
     if (m_models != nullptr) {
         if (ports)
             m_models->set_model(frame.module, std::move(ports));
