@@ -122,6 +122,12 @@ TEST_F(ELAB_REPORT_TEST, FrontEndOptions)
     EXPECT_EQ(loop.status, 2);
     EXPECT_TRUE(contains(loop.err, "more than 64 file lists")) << loop.err;
     EXPECT_EQ(run("--read-option formal " + source).status, 2) << "a read option starts with a dash";
+    // Options of read_verilog reach it: -formal makes "assert" a statement.
+    std::string formal = write("formal.v", "module top (input a, output b);\n  assign b = a;\n"
+                                           "  always @* assert (b == a);\nendmodule\n");
+    EXPECT_EQ(run(formal).status, 2);
+    RUN with_formal = run("--read-option=-formal " + formal);
+    EXPECT_EQ(with_formal.status, 0) << with_formal.err;
 }
 
 // The settings are part of the report; an unknown name is a warning naming

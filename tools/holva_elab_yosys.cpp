@@ -218,9 +218,13 @@ bool holva_elab_run_yosys(const HOLVA_ELAB_ARGUMENTS& arguments, std::string* js
         add(setting.first + "=" + setting.second);
     }
     for (const HOLVA_ELAB_READ_OPTION& option : arguments.read_options) {
-        add(option.first);
-        if (!option.second.empty())
+        if (option.first == "-I" || option.first == "-D") {
+            add(option.first);
             add(option.second);
+        } else {
+            add("--read-option");
+            add(option.first);
+        }
     }
     if (arguments.systemverilog)
         add("-sv");
