@@ -16,6 +16,8 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <string>
@@ -170,8 +172,10 @@ void elaborate_design(benchmark::State& state)
     state.counters["peak_rss_MB"] = static_cast<double>(peak_rss_mb());
 }
 
-// Each report written to /dev/null against the quiet one (messages and the
-// summary line): what writing the report adds to the run.
+// Each report written to a file as holva-elab writes one (-o: a temporary
+// file, flushed to the disk and renamed), against the quiet one (messages
+// and the summary line): what writing the report adds to the run, in CPU
+// time and in wall time.
 void write_report(benchmark::State& state)
 {
     msg_set_echo(false);
@@ -179,24 +183,33 @@ void write_report(benchmark::State& state)
     HOLVA_ELAB_REPORT_OPTIONS report;
     report.form = static_cast<HOLVA_ELAB_REPORT_ENUM>(state.range(2) == 3 ? 0 : state.range(2));
     report.quiet = state.range(2) == 0;
-    HOLVA_ELAB_WRITER out(std::fopen("/dev/null", "w"));
     HOLVA_ELAB_OPTIONS options;
-    double seconds = 0;
+    double seconds = 0, wall = 0;
     size_t instances = 0;
     for (auto _ : state) {
         std::clock_t started = std::clock();
+        auto wall_started = std::chrono::steady_clock::now();
         HOLVA_ELAB_NETLIST netlist;
         std::string error;
         holva_elab_read_netlist(text, "generated.json", &netlist, &error);
-        auto sink = report.form == HOLVA_ELAB_REPORT_JSON   ? holva_elab_json_report(out, report)
-                    : report.form == HOLVA_ELAB_REPORT_HTML ? holva_elab_html_report(out, report)
-                                                            : holva_elab_text_report(out, report);
+        HOLVA_ELAB_ATOMIC_FILE file;
+        if (!file.open("/tmp/holva-elab-bench-report", &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        auto sink = report.form == HOLVA_ELAB_REPORT_JSON   ? holva_elab_json_report(file.output(), report)
+                    : report.form == HOLVA_ELAB_REPORT_HTML ? holva_elab_html_report(file.output(), report)
+                                                            : holva_elab_text_report(file.output(), report);
         holva_elaborate(netlist, options, *sink, nullptr, &error);
+        file.commit(&error);
         seconds += static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_started).count();
         instances = static_cast<size_t>(state.range(0)) * static_cast<size_t>(state.range(1) + 1) + 1;
     }
-    std::fclose(out.stream());
+    std::remove("/tmp/holva-elab-bench-report");
     state.counters["instances_per_second"] = static_cast<double>(instances * state.iterations()) / seconds;
+    state.counters["cpu_ms"] = 1e3 * seconds / static_cast<double>(state.iterations());
+    state.counters["wall_ms"] = 1e3 * wall / static_cast<double>(state.iterations());
     state.counters["peak_rss_MB"] = static_cast<double>(peak_rss_mb());
 }
 
@@ -207,6 +220,8 @@ BENCHMARK(write_report)
     ->Args({100, 99, 1})
     ->Args({100, 99, 2})
     ->Args({100, 99, 3})
+    ->Args({100, 1000, 0})
+    ->Args({100, 1000, 1})
     ->Args({100, 1000, 0})
     ->Args({100, 1000, 1})
     ->Unit(benchmark::kMillisecond);

@@ -369,6 +369,15 @@ public:
                     warning.text.erase(open);
                 }
             }
+            // "... See file:31" names the place at the end.
+            size_t see = warning.text.rfind(" See ");
+            if (position.empty() && see != std::string::npos &&
+                holva_elab_parse_source(warning.text.substr(see + 5)).line > 0) {
+                position = warning.text.substr(see + 5);
+                warning.text.erase(see + 1);
+                while (!warning.text.empty() && warning.text.back() == ' ')
+                    warning.text.pop_back();
+            }
             warning.where = holva_elab_parse_source(position);
             found.push_back(warning);
         }
