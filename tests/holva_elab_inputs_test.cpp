@@ -108,8 +108,56 @@ TEST_F(ELAB_INPUTS_TEST, EmptyOptionValuesAreErrors)
         SCOPED_TRACE(option);
         expect_refused(run(std::string(option) + " " + design), "needs a value that is not empty");
     }
-    expect_refused(run("--max-pins 0 " + design), "--max-pins takes a count of at least 1, not 0");
-    expect_refused(run("--max-instances lots " + design), "--max-instances takes a count of at least 1, not lots");
+    expect_refused(run("--max-pins 0 " + design), "--max-pins takes a count from 1 to 1000000000000000, not 0");
+    expect_refused(run("--max-instances lots " + design), "--max-instances takes a count from 1 to");
+    // A count near the largest long would overflow the budget's sums.
+    expect_refused(run("--max-instances 9223372036854775807 " + design), "--max-instances takes a count from 1 to");
+    EXPECT_EQ(run("--max-instances 1000000000000000 --max-pins 1000000000000000 " + design).status, 0);
+}
+
+// Nothing written replaces a file read (the netlist, a file list) or
+// another file written, however the names are spelled.
+TEST_F(ELAB_INPUTS_TEST, OutputsNeverReplaceInputsOrEachOther)
+{
+    const std::string text = netlist("\"top\": {}");
+    std::string design = write("d.json", text);
+    std::string list = write("list.txt", design + "\n");
+    struct CASE
+    {
+        std::string arguments;
+        std::string reason;
+    } cases[] = {
+        {"-o " + m_dir + "/same --save " + m_dir + "/./same " + design, "given to both -o and --save"},
+        {"-f " + list + " -o " + list, "list.txt: is one of the inputs"},
+        {"--save " + m_dir + "/../" + m_dir.substr(m_dir.rfind('/') + 1) + "/d.json " + design, "is one of the inputs"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        expect_refused(run(c.arguments), c.reason);
+    }
+    EXPECT_EQ(read(design), text);
+    EXPECT_EQ(read(list), design + "\n");
+    struct stat status;
+    EXPECT_NE(stat((m_dir + "/same").c_str(), &status), 0) << "nothing written";
+}
+
+// A failure once the JSON report has begun on standard output (here the
+// saved models meet the file size limit) adds no second document after it:
+// the status and standard error say what failed.
+TEST_F(ELAB_INPUTS_TEST, AFailureAfterTheJsonReportBeganAddsNoSecondDocument)
+{
+    std::string cells;
+    for (int i = 0; i < 200; ++i)
+        cells += (i ? ", " : "") + std::string("\"u") + std::to_string(i) + "\": {\"type\": \"leaf\"}";
+    std::string design =
+        write("d.json", netlist("\"top\": {\"cells\": {" + cells + "}}, \"leaf\": {\"ports\": {\"a\": "
+                                "{\"direction\": \"input\", \"bits\": [2, 3, 4, 5]}}}"));
+    RUN result = run("--report json --save " + m_dir + "/models.bin " + design, "ulimit -f 1; trap '' XFSZ;");
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find("models.bin: File too large"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out.find("\"error\""), std::string::npos) << "no second document";
+    EXPECT_EQ(result.out.find("{\n\"format\": \"holva-elab-report\""), 0u) << result.out.substr(0, 200);
+    EXPECT_EQ(result.out.rfind("\"format\""), result.out.find("\"format\""));
 }
 
 // A port whose last bit's index would pass INT_MAX is refused by the
@@ -182,14 +230,20 @@ TEST_F(ELAB_INPUTS_TEST, ALongBadAttributeIsQuotedInPart)
 TEST_F(ELAB_INPUTS_TEST, SourceNamesAreNeverPatterns)
 {
     write("x1.v", "module wrong (input a); wire b = a; endmodule\n");
-    std::string named = write("x[1].v", "`include \"width.vh\"\nmodule right (input [`W-1:0] a); wire [`W-1:0] b = a; endmodule\n");
+    std::string named = write("x[1].v", "`include \"width.vh\"\nmodule right (input [`W-1:0] a, output t);\n"
+                                        "  assign t = a[0] ? 1'bz : 1'b0;\nendmodule\n");
     write("width.vh", "`define W 4\n");
     RUN result = run("'" + named + "'");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("right (right)"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("port input a[3:0]"), std::string::npos) << "its include is found beside it";
-    // Messages and origins name the file as the user did.
+    // Messages, Yosys's included, and origins name the file as the user did.
     EXPECT_EQ(result.out.find("source0.v"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("x[1].v:3: warning: Yosys: Yosys has only limited support for tri-state logic"),
+              std::string::npos)
+        << result.out;
+    std::string broken = write("y[1].v", "module top (input a);\n  wire b = a +;\nendmodule\n");
+    expect_refused(run("'" + broken + "'"), "yosys: " + broken + ":2: syntax error");
 }
 
 // Yosys failing, or stopped, is one line too.

@@ -200,8 +200,11 @@ VALUE reported_value(const JSON& parameter)
 TREE report_tree(const JSON& report)
 {
     TREE tree;
+    std::vector<std::string> paths;  // by the report's numbering: a parent comes before its children
     for (const JSON& entry : report["instances"]) {
-        INSTANCE& instance = tree[entry["path"]];
+        std::string name = entry["name"];
+        paths.push_back(entry.contains("parent") ? paths.at(entry["parent"].get<size_t>()) + "|" + name : name);
+        INSTANCE& instance = tree[paths.back()];
         instance.module = entry["module"];
         for (const JSON& parameter : entry["parameters"])
             instance.parameters[parameter["name"]] = reported_value(parameter);

@@ -168,12 +168,17 @@ TEST_F(ELAB_REPORT_TEST, YosysWarningsAreTheReportsWarnings)
 // report keeps them exact.
 TEST_F(ELAB_REPORT_TEST, NamesAndValuesAreEscaped)
 {
-    std::string source = write("esc.v", "module top #(parameter S = \"red\\033[31m\\nnext\") (input a);\n"
+    // \302\233 is U+009B, the C1 control some terminals obey as ESC [.
+    std::string source = write("esc.v", "module top #(parameter S = \"red\\033[31m\\nnext\",\n"
+                                        "  parameter C = \"\\302\\2332J\\302\\240\xC3\xA9\") (input a);\n"
                                         "  wire b = a;\nendmodule\n");
     RUN text = run(source);
     EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_TRUE(contains(text.out, "parameter S = red\\x1B[31m\\x0Anext  [PARAMETER_STRING, default]")) << text.out;
+    EXPECT_TRUE(contains(text.out, "parameter C = \\xC2\\x9B2J\xC2\xA0\xC3\xA9  [PARAMETER_STRING, default]"))
+        << "a C1 control is escaped, other characters are kept: " << text.out;
     EXPECT_FALSE(contains(text.out, "\x1b")) << "no escape character reaches the terminal";
+    EXPECT_FALSE(contains(text.out, "\xC2\x9B"));
     RUN json = run("--report json " + source);
     nlohmann::json report = nlohmann::json::parse(json.out);
     EXPECT_EQ(report["instances"][0]["parameters"][0]["value"], "red\x1b[31m\nnext");
@@ -205,7 +210,9 @@ TEST_F(ELAB_REPORT_TEST, ReportsForScriptsKeepTheSchema)
     ASSERT_LT(bad_name, example["messages"].size());
     EXPECT_EQ(example["messages"][0]["identifier"], "WHOLVA_ELAB_YOSYS_WARNING");
     EXPECT_TRUE(example["messages"][bad_name]["excerpt"].get<std::string>().find("MAX_FANOT") != std::string::npos);
-    EXPECT_EQ(example["instances"][2]["path"], "top|u_fifo");
+    EXPECT_EQ(example["instances"][2]["name"], "u_fifo");
+    EXPECT_EQ(example["instances"][2]["parent"], 0);
+    EXPECT_FALSE(example["instances"][0].contains("parent"));
     EXPECT_EQ(example["instances"][2]["messages"], nlohmann::json::array({bad_name}));
 
     std::string reference = HOLVA_REFERENCE_DIR;

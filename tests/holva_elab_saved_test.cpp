@@ -38,6 +38,17 @@ protected:
                                        true, nullptr));
         return ports;
     }
+    // The instance numbered index, named name, under the one numbered
+    // parent.
+    static HOLVA_ELAB_INSTANCE_RESULT instance(const std::string& name, size_t index,
+                                              size_t parent = HOLVA_ELAB_INSTANCE_RESULT::NO_PARENT)
+    {
+        HOLVA_ELAB_INSTANCE_RESULT result;
+        result.name = name;
+        result.index = index;
+        result.parent = parent;
+        return result;
+    }
     std::string contents() const
     {
         std::ifstream in(m_path, std::ios::binary);
@@ -64,10 +75,10 @@ TEST_F(ELAB_SAVED_TEST, ModelsComeBackAsTheyWereStored)
     std::string error;
     ASSERT_TRUE(store.open(m_path, &error)) << error;
     store.set_model(0, model(4));
-    store.add_instance("top", 0);
+    store.add_instance(instance("top", 0), 0);
     store.set_model(1, model(9));
-    store.add_instance("top|u1", 1);
-    store.add_instance("top|u2", 1);
+    store.add_instance(instance("u1", 1, 0), 1);
+    store.add_instance(instance("u2", 2, 0), 1);
     ASSERT_TRUE(store.commit(&error)) << error;
     EXPECT_TRUE(store.check(&error)) << error;
     EXPECT_EQ(files(), 1) << "no temporary file is left";
@@ -81,14 +92,18 @@ TEST_F(ELAB_SAVED_TEST, EveryFieldIsCompared)
     std::string error;
     ASSERT_TRUE(elaborated.open(m_path, &error));
     elaborated.set_model(0, model(4));
-    elaborated.add_instance("top", 0);
+    elaborated.add_instance(instance("top", 0), 0);
+    elaborated.add_instance(instance("u1", 1, 0), 0);
+    elaborated.add_instance(instance("u2", 2, 1), 0);
     ASSERT_TRUE(elaborated.commit(&error)) << error;
     ASSERT_TRUE(other.open(m_path, &error));
     other.set_model(0, model(9));
-    other.add_instance("top", 0);
+    other.add_instance(instance("top", 0), 0);
+    other.add_instance(instance("u1", 1, 0), 0);
+    other.add_instance(instance("u2", 2, 1), 0);
     ASSERT_TRUE(other.commit(&error)) << error;
     EXPECT_FALSE(elaborated.check(&error));
-    EXPECT_NE(error.find("the model of top differs from the elaborated one"), std::string::npos) << error;
+    EXPECT_NE(error.find("model 1 (top) differs from the elaborated one"), std::string::npos) << error;
     EXPECT_NE(error.find("9s"), std::string::npos) << error;
 
     struct CASE
@@ -106,6 +121,23 @@ TEST_F(ELAB_SAVED_TEST, EveryFieldIsCompared)
         EXPECT_FALSE(other.check(&error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+
+    // The same names and models in another hierarchy: u2 beside u1, not
+    // under it.
+    HOLVA_ELAB_MODEL_STORE flat(1), deep(1);
+    ASSERT_TRUE(flat.open(m_path, &error));
+    flat.set_model(0, model(4));
+    flat.add_instance(instance("top", 0), 0);
+    flat.add_instance(instance("u1", 1, 0), 0);
+    flat.add_instance(instance("u2", 2, 0), 0);
+    ASSERT_TRUE(flat.commit(&error)) << error;
+    ASSERT_TRUE(deep.open(m_path, &error));  // never committed: the file stays flat's
+    deep.set_model(0, model(4));
+    deep.add_instance(instance("top", 0), 0);
+    deep.add_instance(instance("u1", 1, 0), 0);
+    deep.add_instance(instance("u2", 2, 1), 0);
+    EXPECT_FALSE(deep.check(&error));
+    EXPECT_NE(error.find("model 3 is of u2 under model 1, not of instance 3"), std::string::npos) << error;
 }
 
 // A save that fails on the way (here the file size limit stands in for a
@@ -125,7 +157,7 @@ TEST_F(ELAB_SAVED_TEST, AFailedSaveKeepsTheOldFile)
             _exit(3);
         store.set_model(0, model(4));
         for (int i = 0; i < 100; ++i)
-            store.add_instance("top|u" + std::to_string(i), 0);
+            store.add_instance(instance("u" + std::to_string(i), static_cast<size_t>(i) + 1, 0), 0);
         _exit(store.commit(&error) ? 0 : error.find("File too large") != std::string::npos ? 1 : 2);
     }
     int status = 0;

@@ -141,6 +141,44 @@ TEST_F(ELAB_SOURCES_TEST, TheListBeforeTheInstanceWhateverTheType)
     EXPECT_EQ(sources.overrides(at(m_dir + "/missing.v", 4, 22), "memory", "mem", top), nullptr);
 }
 
+// A later instance of a statement takes the list after the statement's
+// type, found back over the instances before it (a name inside their port
+// lists is not the type) and never past the statement's start.
+TEST_F(ELAB_SOURCES_TEST, LaterInstancesOfAStatement)
+{
+    std::string file = write("module top;\n"
+                             "  m #(.A(1)) u1(.x(m)), u2(), u3(.y(m));\n"
+                             "  m #(.A(2)) v1();\n"
+                             "  `M w2();\n"
+                             "endmodule\n");
+    HOLVA_ELAB_SOURCES sources;
+    const HOLVA_ELAB_SOURCE top = at(file, 1, 1, 5, 9);
+    for (int column : {25, 31}) {
+        const auto* found = sources.overrides(at(file, 2, column), "u", "m", top);
+        ASSERT_NE(found, nullptr) << column;
+        ASSERT_EQ(found->size(), 1u);
+        EXPECT_EQ((*found)[0].name, "A");
+        EXPECT_EQ((*found)[0].value, "1");
+        EXPECT_EQ((*found)[0].where.line, 2);
+    }
+    EXPECT_EQ(sources.overrides(at(file, 4, 6), "w2", "m", top), nullptr);
+}
+
+// A file that ends inside a declaration (a netlist older than its source)
+// gives what can be read, and no failure.
+TEST_F(ELAB_SOURCES_TEST, ATruncatedFileIsReadAsFarAsItGoes)
+{
+    for (const char* text : {"module m #(parameter [", "module m #(parameter A = 1, parameter [3:0",
+                             "module m #(parameter A = (", "module m; m #(.A(", "module m; m #(.A(1)) u1(), u2("}) {
+        std::string file = write(text);
+        HOLVA_ELAB_SOURCES sources;
+        const HOLVA_ELAB_SOURCE whole = at(file, 1, 1);
+        sources.parameter_order(whole);
+        sources.overrides(at(file, 1, 28), "u2", "m", whole);
+        sources.overrides(at(file, 1, 22), "u1", "m", whole);
+    }
+}
+
 TEST_F(ELAB_SOURCES_TEST, ParametersInDeclarationOrder)
 {
     std::string file = write("module other #(parameter Q = 1) ();\nendmodule\n"

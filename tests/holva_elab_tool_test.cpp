@@ -234,7 +234,8 @@ TEST_F(ELAB_TOOL_TEST, JsonReportIsOneDocument)
     EXPECT_EQ(report["top"], "top");
     EXPECT_EQ(report["flow"], "hdb");
     ASSERT_EQ(report["instances"].size(), 3u);
-    EXPECT_EQ(report["instances"][1]["path"], "top|u1");
+    EXPECT_EQ(report["instances"][1]["name"], "u1");
+    EXPECT_EQ(report["instances"][1]["parent"], 0);
     EXPECT_EQ(report["instances"][1]["parameters"][0]["name"], "WIDTH");
     EXPECT_EQ(report["instances"][1]["parameters"][1]["origin"]["kind"], "override");
     EXPECT_EQ(report["instances"][1]["parameters"][1]["origin"]["line"], 14);
@@ -360,6 +361,52 @@ TEST_F(ELAB_TOOL_TEST, ThePassInAYosysScript)
         << ambiguous.out;
 }
 
+// Yosys keeps a blackbox (one so marked, or a module with an empty body) at
+// its default ports through hierarchy; each instance's ports are the ones
+// its parameters give, as in the design. The pass leaves the design as it
+// found it.
+TEST_F(ELAB_TOOL_TEST, BlackboxPortsFollowTheirParameters)
+{
+    std::string source = write("boxes.v", R"((* blackbox *)
+module marked #(parameter W = 8) (input [W-1:0] a, output [2*W-1:0] y);
+endmodule
+module empty #(parameter W = 8) (input [W-1:0] a);
+endmodule
+module top (input [3:0] a, output [7:0] y, output [5:0] z);
+    marked #(.W(4)) u1 (.a(a), .y(y));
+    marked #(.W(3)) u2 (.a(a[2:0]), .y(z));
+    marked u3 (.a({2{a}}));
+    empty #(.W(2)) u4 (.a(a[1:0]));
+endmodule
+)");
+    RUN result = run("--quiet " + source);
+    EXPECT_EQ(result.status, 0) << result.err;
+    RUN report = run(source);
+    for (const char* port : {"  u1 (marked)\n    parameter W = 4  [PARAMETER_SIGNED_DECIMAL, override at",
+                             "    port input a[3:0]  pins a[0] .. a[3]\n    port output y[7:0]",
+                             "    port input a[2:0]  pins a[0] .. a[2]\n    port output y[5:0]",
+                             "  u3 (marked)\n    parameter W = 8  [PARAMETER_SIGNED_DECIMAL, default]\n"
+                             "    port input a[7:0]",
+                             "  u4 (empty)\n    parameter W = 2  [PARAMETER_SIGNED_DECIMAL, override at " })
+        EXPECT_TRUE(contains(report.out, port)) << port << "\n" << report.out;
+    EXPECT_TRUE(contains(report.out, "    port input a[1:0]  pins a[0] .. a[1]\n")) << report.out;
+
+    const std::string plugin = HOLVA_PLUGIN_PATH;
+    if (plugin.empty())
+        return;
+    const std::string preload = HOLVA_YOSYS_PRELOAD;
+    const std::string after = m_dir + "/after.json";
+    RUN script = run_command((preload.empty() ? "" : "LD_PRELOAD='" + preload + "' ") + "yosys -q -m " + plugin +
+                             " -p 'read_verilog " + source + "; holva_elab -o /dev/null; write_json " + after + "'");
+    EXPECT_EQ(script.status, 0) << script.err;
+    std::ifstream in(after);
+    nlohmann::json design = nlohmann::json::parse(in);
+    std::vector<std::string> modules;
+    for (const auto& module : design["modules"].items())
+        modules.push_back(module.key());
+    EXPECT_EQ(modules, (std::vector<std::string>{"empty", "marked", "top"})) << "no module derived for the report stays";
+}
+
 // A netlist Yosys wrote after hierarchy: the source gives back declaration
 // order and origins (a declaration in both branches of an `ifdef counted
 // once); without the source, origins the netlist does not hold are unknown,
@@ -400,6 +447,57 @@ endmodule
     EXPECT_EQ(without_source.status, 0) << without_source.err;
     EXPECT_TRUE(contains(without_source.out, "parameter WIDTH = 16  [PARAMETER_UNSIGNED_DECIMAL, origin unknown]"))
         << without_source.out;
+}
+
+// Yosys's JSON writer keeps no real in a module it derived: a real the
+// statement overrides then has no value, but it is still the statement's
+// override. A module it did not derive gets the real on the cell, as text
+// with six decimals: a real again, with the warning an expression gets.
+TEST_F(ELAB_TOOL_TEST, RealOverridesInYosysJson)
+{
+    std::string source = write("real.v", R"(module derived #(parameter WIDTH = 8, parameter real R = 1.0)
+    (input [WIDTH-1:0] a); wire [WIDTH-1:0] b = a;
+endmodule
+module plain #(parameter WIDTH = 8, parameter real R = 1.0) (input a);
+endmodule
+module top (input [3:0] a);
+    derived #(.WIDTH(4), .R(2.0 * 0.5)) u1 (.a(a));
+    plain #(.WIDTH(4), .R(2.0 * 0.5)) u2 (.a(a[0]));
+endmodule
+)");
+    std::string json = m_dir + "/real.json";
+    RUN yosys = run_command("yosys -q -p 'read_verilog " + source + "; hierarchy -top top; write_json " + json + "' 2>&1");
+    ASSERT_EQ(yosys.status, 0) << yosys.err;
+    RUN result = run(json);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "    parameter R has no value  [override at " + source + ":7:26]\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "    parameter R = 1  [PARAMETER_SIGNED_FLOAT, override at " + source + ":8:24]\n"))
+        << result.out;
+    EXPECT_TRUE(contains(result.out, source + ":8:24: warning: Parameter \"R\" of module \"plain\" is set by an expression"))
+        << result.out;
+}
+
+// In a JSON netlist a blackbox whose ports follow its parameters keeps its
+// default widths: said once, at the instance that sets them.
+TEST_F(ELAB_TOOL_TEST, BlackboxPortsAJsonNetlistCannotGive)
+{
+    std::string source = write("box.v", R"(module box #(parameter W = 8) (input [W-1:0] a);
+endmodule
+module top (input [3:0] a);
+    box #(.W(4)) u1 (.a(a));
+    box #(.W(4)) u2 (.a(a));
+endmodule
+)");
+    std::string json = m_dir + "/box.json";
+    RUN yosys = run_command("yosys -q -p 'read_verilog " + source + "; hierarchy -top top; write_json " + json + "' 2>&1");
+    ASSERT_EQ(yosys.status, 0) << yosys.err;
+    RUN result = run(json);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, source + ":4:18: warning: The ports of blackbox \"box\" follow its parameters, "
+                                              "which instance \"u1\" sets, but the netlist keeps them at their defaults"))
+        << result.out;
+    EXPECT_TRUE(contains(result.out, "1 warning")) << result.out;
+    EXPECT_TRUE(contains(run(source).out, "    port input a[3:0]")) << "from the sources, the instance's own";
 }
 
 TEST_F(ELAB_TOOL_TEST, TheExampleElaborates)

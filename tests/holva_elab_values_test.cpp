@@ -85,6 +85,13 @@ TEST(ElabValues, SettingsReadAsVerilogConstants)
         {"6'bz", HOLVA_ELAB_VALUE_BITS, "zzzzzz", false},
         {"3'hF", HOLVA_ELAB_VALUE_BITS, "111", false},
         {"-8'd5", HOLVA_ELAB_VALUE_BITS, "11111011", false},
+        // Unsized decimals at the widths Yosys gives them: 'd as many bits
+        // as the value needs (at least 32), 'sd one more for the sign.
+        {"'d3000000000", HOLVA_ELAB_VALUE_BITS, "10110010110100000101111000000000", false},
+        {"'sd3000000000", HOLVA_ELAB_VALUE_BITS, "010110010110100000101111000000000", true},
+        {"-'d3000000000", HOLVA_ELAB_VALUE_BITS, "01001101001011111010001000000000", false},
+        {"'d12345678901234567890123", HOLVA_ELAB_VALUE_BITS,
+         "10100111010100001010110110010011100111011001110001010000100100010011001011", false},
         {"1.5", HOLVA_ELAB_VALUE_REAL, "1.5", false},
         {"-2.5e-7", HOLVA_ELAB_VALUE_REAL, "-2.5E-07", false},
         {"\"fast\"", HOLVA_ELAB_VALUE_STRING, "fast", false},
@@ -100,6 +107,16 @@ TEST(ElabValues, SettingsReadAsVerilogConstants)
         EXPECT_EQ(value.kind, c.kind) << c.text;
         EXPECT_EQ(value.text, c.value) << c.text;
         EXPECT_EQ(value.is_signed, c.is_signed) << c.text;
+    }
+    // A decimal wider than the largest constant is no number, unless a size
+    // cuts it; past that constant's 19,729 digits it is refused before it is
+    // converted.
+    for (const std::string prefix : {"", "'d", "32'd"}) {
+        EXPECT_EQ(holva_elab_parse_setting(prefix + std::string(19729, '9')).kind,
+                  prefix == "32'd" ? HOLVA_ELAB_VALUE_BITS : HOLVA_ELAB_VALUE_STRING)
+            << prefix << "19729 digits";
+        EXPECT_EQ(holva_elab_parse_setting(prefix + std::string(19730, '9')).kind, HOLVA_ELAB_VALUE_STRING)
+            << prefix << "19730 digits";
     }
 }
 

@@ -25,13 +25,15 @@
 namespace {
 
 // Whether the report asked for is one for scripts: bad input is then told
-// on standard output too, as a JSON document.
+// on standard output too, as a JSON document, unless the report has begun
+// there (one document a run; the status and standard error tell the rest).
 bool json_wanted = false;
+HOLVA_ELAB_WRITER standard_output(stdout);
 
 int bad_input(const std::string& text)
 {
     std::fprintf(stderr, "holva-elab: error: %s\n", holva_elab_escaped(text).c_str());
-    if (json_wanted)
+    if (json_wanted && !standard_output.started())
         std::fputs(holva_elab_json_error(text).c_str(), stdout);
     return HOLVA_ELAB_BAD_INPUT;
 }
@@ -52,6 +54,8 @@ void rename_sources(HOLVA_ELAB_NETLIST& netlist, const std::vector<std::pair<std
         for (HOLVA_ELAB_CELL& cell : module.cells)
             rename(cell.source);
     }
+    for (HOLVA_ELAB_YOSYS_WARNING& warning : netlist.yosys_warnings)
+        rename(warning.where);
 }
 
 // The netlist: read from a JSON file, or elaborated by Yosys from sources.
@@ -98,11 +102,6 @@ int run(int argc, char** argv)
         std::printf("holva-elab %s\n", HOLVA_VERSION);
         return 0;
     }
-    // What holva-elab writes never replaces what it reads.
-    for (const std::string& input : arguments.inputs)
-        for (const std::string* written : {&arguments.save, &arguments.output})
-            if (!written->empty() && holva_elab_same_file(*written, input))
-                return bad_input(*written + ": is one of the inputs; choose another file to write");
     std::string name;
     HOLVA_ELAB_NETLIST netlist;
     if (!read_netlist(arguments, &netlist, &name, &error))
@@ -112,7 +111,6 @@ int run(int argc, char** argv)
     // old file only once complete; a report that could not be written is a
     // failure, whatever the design.
     HOLVA_ELAB_ATOMIC_FILE file;
-    HOLVA_ELAB_WRITER standard_output(stdout);
     if (!arguments.output.empty() && !file.open(arguments.output, &error))
         return bad_input(error);
     HOLVA_ELAB_WRITER& out = arguments.output.empty() ? standard_output : file.output();

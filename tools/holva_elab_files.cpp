@@ -74,19 +74,40 @@ bool holva_elab_read_file(const std::string& path, std::uint64_t max_bytes, std:
     return ok;
 }
 
+namespace {
+
+// Where a path leads, for a file that need not exist yet: its folder
+// resolved (links, "..", "."), then its own name.
+std::string resolved_place(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr)
+        return path;
+    std::string place = std::string(resolved) + "/" + name;
+    std::free(resolved);
+    return place;
+}
+
+}  // namespace
+
 bool holva_elab_same_file(const std::string& a, const std::string& b)
 {
     if (a == b)
         return true;
     struct stat first, second;
-    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return resolved_place(a) == resolved_place(b);
 }
 
 void HOLVA_ELAB_WRITER::write(const char* data, size_t size)
 {
     if (m_error != 0 || m_stream == nullptr || size == 0)
         return;
+    m_started = true;
     errno = 0;
     if (std::fwrite(data, 1, size, m_stream) != size)
         m_error = errno != 0 ? errno : EIO;
@@ -115,8 +136,21 @@ bool HOLVA_ELAB_ATOMIC_FILE::open(const std::string& path, std::string* error)
         return false;
     }
     struct stat status;
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        *error = path + ": is a folder";
+        return false;
+    }
+    if (stat(path.c_str(), &status) == 0 && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
+        m_output = HOLVA_ELAB_WRITER(std::fopen(path.c_str(), "wb"));
+        if (m_output.stream() == nullptr) {
+            *error = reason(path, errno);
+            return false;
+        }
+        m_path = path;
+        return true;
+    }
     if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        *error = path + (S_ISDIR(status.st_mode) ? ": is a folder" : ": not a regular file");
+        *error = path + ": not a regular file";
         return false;
     }
     // Beside the file, so the rename stays within one file system.
@@ -158,7 +192,8 @@ bool HOLVA_ELAB_ATOMIC_FILE::commit(std::string* error)
     }
     bool ok = m_output.flush();
     int failure = m_output.error();
-    if (ok && fsync(fileno(stream)) != 0) {
+    const bool direct = m_temporary.empty();
+    if (ok && !direct && fsync(fileno(stream)) != 0) {
         ok = false;
         failure = errno;
     }
@@ -167,7 +202,7 @@ bool HOLVA_ELAB_ATOMIC_FILE::commit(std::string* error)
         failure = errno;
     }
     m_output.set_stream(nullptr);
-    if (ok && std::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+    if (ok && !direct && std::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
         ok = false;
         failure = errno;
     }

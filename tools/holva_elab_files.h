@@ -18,7 +18,8 @@ constexpr std::uint64_t HOLVA_ELAB_DEFAULT_MAX_INPUT = std::uint64_t(1) << 30;
 bool holva_elab_read_file(const std::string& path, std::uint64_t max_bytes, std::string* text, std::string* error);
 
 // True when both names lead to one existing file (links and relative names
-// seen through), or are the same text.
+// seen through), or, where one does not exist yet, to one place in one
+// folder.
 bool holva_elab_same_file(const std::string& a, const std::string& b);
 
 // Where a report or a file's bytes go: a stream that remembers the system's
@@ -35,18 +36,22 @@ public:
     bool flush();
     // The system's error number of the first failure; 0 when none.
     int error() const { return m_error; }
+    // Whether anything was written.
+    bool started() const { return m_started; }
     std::FILE* stream() const { return m_stream; }
     void set_stream(std::FILE* stream) { m_stream = stream; }
 
 private:
     std::FILE* m_stream;
     int m_error = 0;
+    bool m_started = false;
 };
 
 // A file being written: text goes to a temporary file in the same folder,
 // and commit() flushes it to the disk and renames it over path. Until then,
 // and whatever fails, the file at path stays as it was; a file never
-// committed is removed.
+// committed is removed. A device or a pipe (/dev/null, a FIFO) holds nothing
+// to keep and cannot be renamed over: it is written to directly.
 class HOLVA_ELAB_ATOMIC_FILE
 {
 public:
@@ -66,6 +71,6 @@ private:
     void discard();
 
     std::string m_path;
-    std::string m_temporary;
+    std::string m_temporary;  // empty when writing to a device directly
     HOLVA_ELAB_WRITER m_output;
 };

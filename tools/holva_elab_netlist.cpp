@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <charconv>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -418,6 +419,9 @@ bool NETLIST_READER::attribute(SCALAR& value, bool of_module)
     } else if (of_module && name == "blackbox") {
         m_module->is_blackbox = read.kind == HOLVA_ELAB_VALUE_BITS ? read.text.find('1') != std::string::npos
                                                                    : !read.text.empty();
+    } else if (of_module && name == "dynports") {
+        m_module->dynamic_ports = read.kind == HOLVA_ELAB_VALUE_BITS ? read.text.find('1') != std::string::npos
+                                                                     : !read.text.empty();
     } else if (of_module && name == "hdlname") {
         m_hdlname = read.text;
     }
@@ -624,6 +628,17 @@ const HOLVA_ELAB_MODULE* HOLVA_ELAB_NETLIST::find(const std::string& name) const
 {
     auto found = index.find(name);
     return found == index.end() ? nullptr : &modules[found->second];
+}
+
+size_t holva_elab_positional_parameter(const std::string& name)
+{
+    if (name.size() < 2 || name[0] != '$')
+        return std::string::npos;
+    size_t number = 0;
+    auto [end, failure] = std::from_chars(name.data() + 1, name.data() + name.size(), number);
+    if (failure != std::errc() || end != name.data() + name.size() || number == 0)
+        return std::string::npos;
+    return number - 1;
 }
 
 HOLVA_ELAB_SOURCE holva_elab_parse_source(const std::string& text)

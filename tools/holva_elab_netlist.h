@@ -95,6 +95,7 @@ struct HOLVA_ELAB_MODULE
     std::string name;
     std::string display_name;  // the HDL name of a derived module, else name
     bool is_blackbox = false;
+    bool dynamic_ports = false;  // its ports' widths follow its parameters (Yosys's "dynports")
     std::vector<HOLVA_ELAB_PORT> ports;    // in declaration order
     // This module's values; in declaration order when the netlist knows it
     // (parameters_ordered), else as written.
@@ -140,6 +141,10 @@ std::string holva_elab_write_netlist(const HOLVA_ELAB_NETLIST& netlist);
 // "file:line.col-line.col" (also "file:line" and several "|"-separated
 // positions, of which the first counts). An unreadable text gives no file.
 HOLVA_ELAB_SOURCE holva_elab_parse_source(const std::string& text);
+
+// Yosys names a parameter set by position "$N", the Nth declared: its
+// position from 0, or npos for any other name.
+size_t holva_elab_positional_parameter(const std::string& name);
 
 // Limits that keep any file's demands bounded.
 constexpr int HOLVA_ELAB_MAX_PORT_BITS = 1 << 20;

@@ -78,6 +78,8 @@ JSON module_json(const HOLVA_ELAB_MODULE& module)
         module_attributes["hdlname"] = "\\" + module.display_name;
     if (module.is_blackbox)
         module_attributes["blackbox"] = "00000000000000000000000000000001";
+    if (module.dynamic_ports)
+        module_attributes["dynports"] = "00000000000000000000000000000001";
     out["attributes"] = std::move(module_attributes);
     out["holva_parameters"] = typed_parameters(module.parameters);
     JSON ports = JSON::object();

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -45,14 +46,16 @@ bool given(const char* option, const std::string& value, std::string* error)
     return false;
 }
 
-// A count of at least 1 that fits a long.
+// A count from 1 to 10^15: far beyond any machine's memory, and far enough
+// below the largest long that sums of counts never overflow.
 bool count(const char* option, const std::string& value, long* out, std::string* error)
 {
+    constexpr long long MAX_COUNT = 1000000000000000LL;
     char* end = nullptr;
     errno = 0;
     long long number = value.empty() || value[0] == '-' ? 0 : std::strtoll(value.c_str(), &end, 10);
-    if (number < 1 || errno != 0 || end == nullptr || *end != '\0') {
-        *error = std::string("--") + option + " takes a count of at least 1, not " + value;
+    if (number < 1 || number > MAX_COUNT || errno != 0 || end == nullptr || *end != '\0') {
+        *error = std::string("--") + option + " takes a count from 1 to 1000000000000000, not " + value;
         return false;
     }
     *out = static_cast<long>(number);
@@ -268,6 +271,36 @@ bool read_list_file(const std::string& path, std::vector<std::string>* out, std:
 
 }  // namespace
 
+// What a run writes never replaces what it reads (sources, netlist, file
+// lists), nor another thing it writes: each file is renamed into place at the
+// end, and the last would win.
+bool check_written(const HOLVA_ELAB_ARGUMENTS& arguments, bool in_pass, std::string* error)
+{
+    const std::pair<const std::string*, const char*> written[] = {
+        {&arguments.output, "-o"},
+        {&arguments.save, in_pass ? "-save" : "--save"},
+        {&arguments.write_netlist, "-write"},
+    };
+    for (size_t w = 0; w < std::size(written); ++w) {
+        const std::string& file = *written[w].first;
+        if (file.empty())
+            continue;
+        for (const std::vector<std::string>* read : {&arguments.inputs, &arguments.lists})
+            for (const std::string& input : *read)
+                if (holva_elab_same_file(file, input)) {
+                    *error = file + ": is one of the inputs; choose another file to write";
+                    return false;
+                }
+        for (size_t other = w + 1; other < std::size(written); ++other)
+            if (!written[other].first->empty() && holva_elab_same_file(file, *written[other].first)) {
+                *error = file + ": given to both " + written[w].second + " and " + written[other].second +
+                         "; choose two files";
+                return false;
+            }
+    }
+    return true;
+}
+
 bool holva_elab_parse_arguments(const std::vector<std::string>& given, bool in_pass, HOLVA_ELAB_ARGUMENTS* out,
                                 std::string* error)
 {
@@ -301,6 +334,7 @@ bool holva_elab_parse_arguments(const std::vector<std::string>& given, bool in_p
             }
             if (!read_list_file(args[i + 1], &more, error))
                 return false;
+            out->lists.push_back(args[i + 1]);
             args.insert(args.begin() + static_cast<std::ptrdiff_t>(i + 2), more.begin(), more.end());
             ++i;
             continue;
@@ -313,6 +347,7 @@ bool holva_elab_parse_arguments(const std::vector<std::string>& given, bool in_p
             }
             if (!read_argument_file(args[i + 1], &more, error))
                 return false;
+            out->lists.push_back(args[i + 1]);
             args.insert(args.begin() + static_cast<std::ptrdiff_t>(i + 2), more.begin(), more.end());
             ++i;
             continue;
@@ -351,7 +386,7 @@ bool holva_elab_parse_arguments(const std::vector<std::string>& given, bool in_p
         *error = "no input (see --help)";
         return false;
     }
-    return true;
+    return check_written(*out, in_pass, error);
 }
 
 std::string holva_elab_usage(bool in_pass)

@@ -18,6 +18,7 @@ struct HOLVA_ELAB_ARGUMENTS
 {
     HOLVA_ELAB_OPTIONS options;
     std::vector<std::string> inputs;  // the program's: a netlist, or Verilog sources
+    std::vector<std::string> lists;   // the files -f (or the pass's -args) read arguments from
     HOLVA_ELAB_REPORT_OPTIONS report;  // --report, --quiet, --no-source, --timing
     bool help = false;
     bool version = false;

@@ -157,7 +157,7 @@ public:
         for (const HOLVA_ELAB_PARAMETER_RESULT& parameter : instance.parameters)
             search += " " + parameter.name + "=" + parameter.value;
         std::string out = "<details class=\"instance\" open id=\"i" + std::to_string(m_count++) +
-                          "\" data-path=\"" + html(*instance.path) + "\" data-search=\"" + html(lowercase(search)) +
+                          "\" data-search=\"" + html(lowercase(search)) +
                           "\"><summary><span class=\"name\">" + html(instance.name) +
                           "</span><span class=\"module\">" + html(instance.module) + "</span>";
         if (!instance.messages.empty())

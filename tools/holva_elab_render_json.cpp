@@ -146,9 +146,13 @@ void put_ports(std::string& out, const std::vector<HOLVA_ELAB_PORT_RESULT>& port
 
 void put_instance(std::string& out, const HOLVA_ELAB_INSTANCE_RESULT& instance, size_t port_list)
 {
-    out += "{\"path\":";
-    put_string(out, *instance.path);
-    out += ",\"name\":";
+    out += '{';
+    if (instance.parent != HOLVA_ELAB_INSTANCE_RESULT::NO_PARENT) {
+        out += "\"parent\":";
+        put_number(out, static_cast<long>(instance.parent));
+        out += ',';
+    }
+    out += "\"name\":";
     put_string(out, instance.name);
     out += ",\"module\":";
     put_string(out, instance.module);

@@ -111,19 +111,47 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The length of the character at at, and whether it is printed escaped: a
+// control character (C0, DEL, and C1, which some terminals obey as escape
+// sequences), a tab unless kept, or a byte that is not well-formed UTF-8.
+size_t character_at(const std::string& text, size_t at, bool keep_tabs, bool* escape)
+{
+    const unsigned char byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+        *escape = (byte < 0x20 && !(keep_tabs && byte == '\t')) || byte == 0x7f;
+        return 1;
+    }
+    const size_t length = byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
+                                                         : byte >= 0xF0 && byte <= 0xF4 ? 4 : 0;
+    bool whole = length > 0 && at + length <= text.size();
+    for (size_t i = 1; whole && i < length; ++i)
+        whole = (static_cast<unsigned char>(text[at + i]) & 0xC0) == 0x80;
+    const bool c1 = whole && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
+    *escape = !whole || c1;
+    return whole ? length : 1;
+}
+
+}  // namespace
+
 std::string holva_elab_escaped(const std::string& text, bool keep_tabs)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && !(keep_tabs && c == '\t')) || byte == 0x7f) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", byte);
-            out += code;
-        } else {
-            out += c;
+    for (size_t at = 0; at < text.size();) {
+        bool escape = false;
+        const size_t length = character_at(text, at, keep_tabs, &escape);
+        for (size_t i = at; i < at + length; ++i) {
+            if (escape) {
+                char code[8];
+                std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned char>(text[i]));
+                out += code;
+            } else {
+                out += text[i];
+            }
         }
+        at += length;
     }
     return out;
 }
@@ -144,11 +172,15 @@ std::string holva_elab_message_lines(const HOLVA_ELAB_MESSAGE& message, bool exc
     std::string line = holva_elab_escaped(message.excerpt, true);
     out += " " + number + " | " + line + "\n";
     if (entry.column > 0) {
+        // Under each character before the column: a tab, four columns an
+        // escaped byte, or one column.
         std::string caret;
-        for (int i = 0; i + 1 < entry.column && static_cast<size_t>(i) < message.excerpt.size(); ++i) {
-            unsigned char byte = static_cast<unsigned char>(message.excerpt[static_cast<size_t>(i)]);
-            // A tab stays a tab; an escaped character takes its four columns.
-            caret += byte == '\t' ? "\t" : (byte < 0x20 || byte == 0x7f) ? "    " : " ";
+        const std::string& excerpt = message.excerpt;
+        for (size_t at = 0; at + 1 < static_cast<size_t>(entry.column) && at < excerpt.size();) {
+            bool escape = false;
+            const size_t length = character_at(excerpt, at, true, &escape);
+            caret += excerpt[at] == '\t' ? std::string("\t") : std::string(escape ? 4 * length : 1, ' ');
+            at += length;
         }
         out += " " + std::string(number.size(), ' ') + " | " + caret + "^\n";
     }

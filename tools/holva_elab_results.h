@@ -74,9 +74,13 @@ struct HOLVA_ELAB_PORT_RESULT
 // One instance of the design.
 struct HOLVA_ELAB_INSTANCE_RESULT
 {
-    // Hierarchy levels from the top, joined by "|": the walk's, valid while
-    // this instance is handed to the sink.
-    const std::string* path = nullptr;
+    // Instances are numbered from 0 (the top) in the order the walk hands
+    // them over, each before the instances under it; an instance's path is
+    // its parent's path, "|" and its name. Nothing holds whole paths: in a
+    // deep hierarchy they add up to the square of its depth.
+    size_t index = 0;
+    size_t parent = NO_PARENT;  // the parent's index; NO_PARENT for the top
+    static constexpr size_t NO_PARENT = static_cast<size_t>(-1);
     std::string name;    // the cell's name; the top module's name for the top
     std::string module;  // the HDL module it is an instance of
     int depth = 0;

@@ -8,7 +8,7 @@
 namespace {
 
 const char MAGIC[8] = {'H', 'O', 'L', 'V', 'A', 'E', 'L', 'B'};
-constexpr std::uint32_t VERSION = 1;
+constexpr std::uint32_t VERSION = 2;
 constexpr long COUNT_OFFSET = 12;  // after the magic and the version
 
 void put_u32(HOLVA_ELAB_WRITER& out, std::uint32_t value)
@@ -68,9 +68,9 @@ private:
     std::uint64_t m_left;
 };
 
-std::uint64_t path_hash(const std::string& path)
+std::uint64_t name_hash(const std::string& name)
 {
-    return std::hash<std::string>()(path);
+    return std::hash<std::string>()(name);
 }
 
 // The image the persistence service stores for a model; empty when it
@@ -136,12 +136,16 @@ void HOLVA_ELAB_MODEL_STORE::set_model(size_t module, std::unique_ptr<HOLVA_PORT
     m_models[module] = std::move(model);
 }
 
-void HOLVA_ELAB_MODEL_STORE::add_instance(const std::string& path, size_t module)
+void HOLVA_ELAB_MODEL_STORE::add_instance(const HOLVA_ELAB_INSTANCE_RESULT& instance, size_t module)
 {
-    m_instances.emplace_back(path_hash(path), static_cast<std::uint32_t>(module));
+    // Counts past 32 bits are refused at commit; until then they wrap.
+    const std::uint32_t parent =
+        instance.parent == HOLVA_ELAB_INSTANCE_RESULT::NO_PARENT ? 0 : static_cast<std::uint32_t>(instance.parent + 1);
+    m_instances.push_back(INSTANCE{name_hash(instance.name), parent, static_cast<std::uint32_t>(module)});
     if (m_file.output().stream() == nullptr || !m_error.empty())
         return;
-    put_bytes(m_file.output(), path);
+    put_u32(m_file.output(), parent);
+    put_bytes(m_file.output(), instance.name);
     put_bytes(m_file.output(), m_images[module]);
 }
 
@@ -151,7 +155,7 @@ bool HOLVA_ELAB_MODEL_STORE::commit(std::string* error)
         *error = m_path + ": " + m_error;
         return false;
     }
-    if (m_instances.size() > UINT32_MAX) {
+    if (m_instances.size() >= UINT32_MAX) {
         *error = m_path + ": more instances than the file can count";
         return false;
     }
@@ -181,33 +185,35 @@ bool HOLVA_ELAB_MODEL_STORE::check(std::string* error) const
                  std::to_string(m_instances.size());
         ok = false;
     }
-    std::string path, image;
+    std::string name, image;
     for (size_t i = 0; ok && i < count; ++i) {
-        if (!reader.bytes(&path) || !reader.bytes(&image)) {
+        std::uint32_t parent = 0;
+        if (!reader.u32(&parent) || !reader.bytes(&name) || !reader.bytes(&image)) {
             *error = m_path + ": cut short at model " + std::to_string(i + 1);
             ok = false;
             break;
         }
-        if (path_hash(path) != m_instances[i].first) {
-            *error = m_path + ": model " + std::to_string(i + 1) + " is of " + path + ", not of instance " +
-                     std::to_string(i + 1) + " of the design";
+        const INSTANCE& instance = m_instances[i];
+        if (name_hash(name) != instance.name_hash || parent != instance.parent) {
+            *error = m_path + ": model " + std::to_string(i + 1) + " is of " + name + " under model " +
+                     std::to_string(parent) + ", not of instance " + std::to_string(i + 1) + " of the design";
             ok = false;
             break;
         }
         PDB_READ_SEGMENT segment(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
         std::unique_ptr<HOLVA_PORT_LIST> loaded(segment.failed() ? nullptr : segment.read<HOLVA_PORT_LIST>());
         if (loaded == nullptr) {
-            *error = m_path + ": the model of " + path + " does not load: " + segment.error();
+            *error = m_path + ": model " + std::to_string(i + 1) + " (" + name + ") does not load: " + segment.error();
             ok = false;
             break;
         }
         // Stored again, the loaded model must give the elaborated model's
         // image byte for byte: every field the store holds is compared.
         std::string ignored;
-        const std::uint32_t module = m_instances[i].second;
+        const std::uint32_t module = instance.module;
         if (image_of(*loaded, &ignored) != m_images[module]) {
             std::string theirs = holva_elab_describe_model(*loaded), ours = holva_elab_describe_model(*m_models[module]);
-            *error = m_path + ": the model of " + path + " differs from the elaborated one" +
+            *error = m_path + ": model " + std::to_string(i + 1) + " (" + name + ") differs from the elaborated one" +
                      (theirs != ours ? " (" + theirs + " where " + ours + ")" : "");
             ok = false;
         }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <sys/stat.h>
 
 namespace {
@@ -129,9 +130,14 @@ public:
         return true;
     }
 
-    // The identifier (plain or escaped) at at, and where it ends.
+    // The identifier (plain or escaped) at at, and where it ends; empty at
+    // or past the file's end.
     std::string identifier(size_t at, size_t* end) const
     {
+        if (at >= m_text.size()) {
+            *end = m_text.size();
+            return std::string();
+        }
         size_t stop = at;
         if (stop < m_text.size() && m_text[stop] == '\\') {
             while (stop < m_text.size() && !is_space(m_text[stop]))
@@ -146,11 +152,11 @@ public:
     }
 
     // Past one item of a comma-separated list: to the comma or closing
-    // bracket that ends it at depth 0 (not consumed).
-    size_t skip_item(size_t at, const char* stops) const
+    // bracket that ends it at depth 0 (not consumed), or to to.
+    size_t skip_item(size_t at, const char* stops, size_t to) const
     {
         int depth = 0;
-        for (; at < m_text.size(); ++at) {
+        for (to = std::min(to, m_text.size()); at < to; ++at) {
             if (m_classes[at] != CODE)
                 continue;
             char c = m_text[at];
@@ -176,12 +182,57 @@ public:
         return first == std::string::npos ? "" : text.substr(first, last - first + 1);
     }
 
-    const std::vector<ATTRIBUTE>& attributes()
+    // The nearest attribute before at whose string is text; null when none.
+    const ATTRIBUTE* attribute_before(size_t at, const std::string& text)
     {
         if (!m_attributes_scanned)
             scan_attributes();
         m_attributes_scanned = true;
-        return m_attributes;
+        auto same_text = m_attributes_by_text.find(text);
+        if (same_text == m_attributes_by_text.end())
+            return nullptr;
+        const std::vector<size_t>& in_order = same_text->second;
+        auto after = std::lower_bound(in_order.begin(), in_order.end(), at,
+                                      [this](size_t index, size_t offset) { return m_attributes[index].word < offset; });
+        return after == in_order.begin() ? nullptr : &m_attributes[after[-1]];
+    }
+
+    // The word of the type of the statement that makes the instance whose
+    // name is at at: searched back from the name, over the instances the
+    // statement makes before it (each one's brackets skipped whole), to the
+    // statement's start and no further than stop; npos when the type is not
+    // written there (a macro). Each instance remembers its answer, so the
+    // next instance of a long statement stops at the one before it.
+    size_t type_word(size_t at, size_t stop, const std::string& type)
+    {
+        size_t found = std::string::npos;
+        int depth = 0;
+        for (size_t p = std::min(at, m_text.size()); p > stop;) {
+            --p;
+            if (m_classes[p] != CODE)
+                continue;
+            char c = m_text[p];
+            if (c == ')' || c == ']' || c == '}') {
+                ++depth;
+            } else if (c == '(' || c == '[' || c == '{') {
+                if (depth-- == 0)
+                    break;
+            } else if (depth == 0 && c == ';') {
+                break;
+            } else if (depth == 0 && is_identifier_char(c) && (p == 0 || !is_identifier_char(m_text[p - 1]))) {
+                auto known = m_type_words.find(p);
+                if (known != m_type_words.end()) {
+                    found = known->second;
+                    break;
+                }
+                if (word_at(p, type, false)) {
+                    found = p;
+                    break;
+                }
+            }
+        }
+        m_type_words[at] = found;
+        return found;
     }
 
 private:
@@ -194,7 +245,9 @@ private:
     std::vector<std::uint8_t> m_classes;
     std::vector<std::uint32_t> m_line_starts;
     std::vector<ATTRIBUTE> m_attributes;
+    std::unordered_map<std::string, std::vector<size_t>> m_attributes_by_text;  // positions in m_attributes
     bool m_attributes_scanned = false;
+    std::unordered_map<size_t, size_t> m_type_words;  // type_word's answers, by the instance name's offset
 };
 
 void HOLVA_ELAB_SOURCE_FILE::classify()
@@ -283,8 +336,10 @@ void HOLVA_ELAB_SOURCE_FILE::scan_attributes()
             continue;
         ATTRIBUTE attribute;
         attribute.word = at;
-        if (decode_string(quote, &attribute))
+        if (decode_string(quote, &attribute)) {
+            m_attributes_by_text[attribute.text].push_back(m_attributes.size());
             m_attributes.push_back(std::move(attribute));
+        }
         at = quote;
     }
 }
@@ -325,24 +380,16 @@ const HOLVA_ELAB_ATTRIBUTE_SPAN* HOLVA_ELAB_SOURCES::attribute(const HOLVA_ELAB_
     if (cached != m_spans.end())
         return cached->second.get();
     std::unique_ptr<HOLVA_ELAB_ATTRIBUTE_SPAN>& slot = m_spans[key];
-    const auto& attributes = source->attributes();
-    // The nearest attribute before the object that holds this text.
-    auto after = std::lower_bound(attributes.begin(), attributes.end(), at,
-                                  [](const HOLVA_ELAB_SOURCE_FILE::ATTRIBUTE& a, size_t offset) { return a.word < offset; });
-    while (after != attributes.begin()) {
-        --after;
-        if (after->text == text) {
-            slot = std::make_unique<HOLVA_ELAB_ATTRIBUTE_SPAN>(source, after->offsets);
-            break;
-        }
-    }
+    if (const HOLVA_ELAB_SOURCE_FILE::ATTRIBUTE* written = source->attribute_before(at, text))
+        slot = std::make_unique<HOLVA_ELAB_ATTRIBUTE_SPAN>(source, written->offsets);
     return slot.get();
 }
 
 namespace {
 
-// The statement's "#( ... )" list after the type's name at at.
-std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> parameter_list(const HOLVA_ELAB_SOURCE_FILE& source, size_t at)
+// The statement's "#( ... )" list after the type's name at at, looked for
+// no further than to.
+std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> parameter_list(const HOLVA_ELAB_SOURCE_FILE& source, size_t at, size_t to)
 {
     std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> found;
     size_t hash = source.skip_space(at);
@@ -352,14 +399,14 @@ std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> parameter_list(const HOLVA_ELAB_SOURCE_
     if (open >= source.size() || source.text()[open] != '(')
         return found;
     size_t item = open + 1;
-    for (int position = 0; item < source.size(); ++position) {
+    for (int position = 0; item < to; ++position) {
         item = source.skip_space(item);
-        if (item >= source.size() || source.text()[item] == ')')
+        if (item >= to || source.text()[item] == ')')
             break;
         HOLVA_ELAB_WRITTEN_OVERRIDE override;
         override.where = source.position(item);
         size_t value = item;
-        size_t value_end = source.skip_item(item, ",)");
+        size_t value_end = source.skip_item(item, ",)", to);
         if (source.text()[item] == '.') {
             size_t end = 0;
             override.name = source.identifier(source.skip_space(item + 1), &end);
@@ -367,15 +414,15 @@ std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> parameter_list(const HOLVA_ELAB_SOURCE_
             value = source.skip_space(end);
             if (value < value_end && source.text()[value] == '(') {
                 value = value + 1;
-                value_end = source.skip_item(value, ")");
+                value_end = source.skip_item(value, ")", to);
             }
         } else {
             override.position = position;
         }
         override.value = source.code_text(value, value_end);
         found.push_back(override);
-        item = source.skip_item(item, ",)");
-        if (item >= source.size() || source.text()[item] == ')')
+        item = source.skip_item(item, ",)", to);
+        if (item >= to || source.text()[item] == ')')
             break;
         ++item;
     }
@@ -383,16 +430,17 @@ std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> parameter_list(const HOLVA_ELAB_SOURCE_
 }
 
 // The "#( ... )" list written just before the instance name at at (after
-// the type, however the type is written: a macro, an escaped name);
-// found false when there is none there.
-std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> list_before(const HOLVA_ELAB_SOURCE_FILE& source, size_t at, bool* found)
+// the type, however the type is written: a macro, an escaped name), within
+// [from, to); found false when there is none there.
+std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> list_before(const HOLVA_ELAB_SOURCE_FILE& source, size_t at, size_t from,
+                                                      size_t to, bool* found)
 {
     *found = false;
     // Back over blanks and comments to a closing parenthesis.
     size_t close = at;
-    while (close > 0 && source.is_separator(close - 1))
+    while (close > from && source.is_separator(close - 1))
         --close;
-    if (close == 0 || source.text()[close - 1] != ')' || !source.is_code(close - 1))
+    if (close == from || source.text()[close - 1] != ')' || !source.is_code(close - 1))
         return {};
     int depth = 0;
     size_t open = close - 1;
@@ -403,16 +451,16 @@ std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> list_before(const HOLVA_ELAB_SOURCE_FIL
             if (depth == 0)
                 break;
         }
-        if (open == 0)
+        if (open == from)
             return {};
     }
     size_t hash = open;
-    while (hash > 0 && source.is_separator(hash - 1))
+    while (hash > from && source.is_separator(hash - 1))
         --hash;
-    if (hash == 0 || source.text()[hash - 1] != '#')
+    if (hash == from || source.text()[hash - 1] != '#')
         return {};
     *found = true;
-    return parameter_list(source, hash - 1);
+    return parameter_list(source, hash - 1, to);
 }
 
 // "defparam a.b.NAME = value, c.NAME = value;" statements between from and to:
@@ -436,7 +484,7 @@ std::vector<std::pair<std::string, HOLVA_ELAB_SOURCE>> defparams(const HOLVA_ELA
             if (end == item)
                 break;
             found.emplace_back(source.text().substr(item, end - item), source.position(item));
-            item = source.skip_item(end, ",;");
+            item = source.skip_item(end, ",;", to);
             if (item >= to || source.text()[item] == ';')
                 break;
             ++item;
@@ -483,7 +531,7 @@ void declared_parameters(const HOLVA_ELAB_SOURCE_FILE& source, size_t at, size_t
                     skipped = true;
                 }
             if (item < to && source.text()[item] == '[') {
-                item = source.skip_space(source.skip_item(item + 1, "]") + 1);
+                item = source.skip_space(source.skip_item(item + 1, "]", to) + 1);
                 if (!explicitly && signedness == PARAMETER::FROM_VALUE)
                     signedness = PARAMETER::UNSIGNED;  // a packed range alone
                 skipped = true;
@@ -495,11 +543,11 @@ void declared_parameters(const HOLVA_ELAB_SOURCE_FILE& source, size_t at, size_t
             return;
         size_t equal = source.skip_space(end);
         while (equal < to && source.text()[equal] == '[')  // an unpacked dimension
-            equal = source.skip_space(source.skip_item(equal + 1, "]") + 1);
+            equal = source.skip_space(source.skip_item(equal + 1, "]", to) + 1);
         if (equal >= to || source.text()[equal] != '=')
             return;
         declared->push_back(PARAMETER{name, signedness, is_real});
-        item = source.skip_item(equal + 1, ",;)");
+        item = source.skip_item(equal + 1, ",;)", to);
         if (item >= to || source.text()[item] != ',')
             return;
         size_t next = source.skip_space(item + 1);
@@ -516,7 +564,7 @@ const std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE>* HOLVA_ELAB_SOURCES::overrides(co
                                                                              const std::string& type,
                                                                              const HOLVA_ELAB_SOURCE& parent)
 {
-    const HOLVA_ELAB_SOURCE_FILE* source = file(cell.file);
+    HOLVA_ELAB_SOURCE_FILE* source = file(cell.file);
     if (source == nullptr)
         return nullptr;
     const size_t at = source->start_of(cell);
@@ -528,16 +576,13 @@ const std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE>* HOLVA_ELAB_SOURCES::overrides(co
     auto statement = m_overrides.find(statement_key);
     if (statement == m_overrides.end()) {
         bool found = false;
-        std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> list = list_before(*source, at, &found);
+        std::vector<HOLVA_ELAB_WRITTEN_OVERRIDE> list = list_before(*source, at, module_start, module_end, &found);
         // A later instance of the statement: its list follows the type's
         // name, the statement's first word.
-        for (size_t word = type.empty() ? std::string::npos : source->text().rfind(type, at);
-             !found && word != std::string::npos && word >= module_start;
-             word = word == 0 ? std::string::npos : source->text().rfind(type, word - 1)) {
-            if (source->word_at(word, type, false)) {
-                list = parameter_list(*source, word + type.size());
-                found = true;
-            }
+        size_t word = found || type.empty() ? std::string::npos : source->type_word(at, module_start, type);
+        if (word != std::string::npos) {
+            list = parameter_list(*source, word + type.size(), module_end);
+            found = true;
         }
         statement = m_overrides.emplace(statement_key, std::move(list)).first;
         m_statements_found[statement_key] = found;

@@ -10,6 +10,10 @@
 
 namespace {
 
+// The decimal digits of the largest constant, 2^65536 - 1.
+constexpr size_t MAX_CONSTANT_DIGITS = 19729;
+static_assert(HOLVA_ELAB_MAX_CONSTANT_BITS == 65536, "MAX_CONSTANT_DIGITS follows the constant limit");
+
 bool is_known_bits(const std::string& bits)
 {
     return !bits.empty() && bits.find_first_not_of("01") == std::string::npos;
@@ -34,6 +38,14 @@ std::string bits_of(const HOLVA_BIG_INT& value, size_t width)
     return bits;
 }
 
+// The fewest bits that hold a non-negative value, at least 32: the width
+// Verilog gives an unsized unsigned literal.
+size_t unsigned_width(HOLVA_BIG_INT magnitude)
+{
+    magnitude.set_bit_width(-1);
+    return static_cast<size_t>(magnitude.get_bit_range());
+}
+
 // The fewest bits that hold value as a signed number, at least 32: the
 // width Verilog gives an unsized integer.
 size_t signed_width(const HOLVA_BIG_INT& value)
@@ -43,12 +55,12 @@ size_t signed_width(const HOLVA_BIG_INT& value)
         magnitude.negate();
         magnitude.decrement();  // -2^(n-1) needs n bits, as 2^(n-1) - 1 does
     }
-    size_t width = 1;
-    while (!magnitude.is_zero()) {
-        magnitude.shift_right(1u);
-        ++width;
-    }
-    return std::max<size_t>(width, 32);
+    // A sign bit beside the value's bits; at least 32 in all.
+    const size_t width = unsigned_width(magnitude);
+    if (width > 32)
+        return width + 1;
+    magnitude.shift_right(31u);
+    return magnitude.is_zero() ? 32 : 33;
 }
 
 std::string resize_bits(const std::string& bits, bool is_signed, size_t width)
@@ -119,11 +131,15 @@ bool parse_based(const std::string& text, HOLVA_ELAB_VALUE* out)
         if (digits.size() == 1 && std::string("xXzZ?").find(digits[0]) != std::string::npos) {
             bits = digit_bits(digits[0], 1);
         } else {
-            if (!all_of(digits, "0123456789"))
+            // More digits than the largest constant can have are refused
+            // before any conversion, which costs the square of the digits.
+            if (!all_of(digits, "0123456789") || digits.size() > MAX_CONSTANT_DIGITS)
                 return false;
             HOLVA_BIG_INT value;
             value.convert_from_decimal(digits);
-            bits = bits_of(value, signed_width(value));
+            // 'd is unsigned: as many bits as the value needs; 'sd keeps a
+            // sign bit, so its value stays the one written (as Yosys reads it).
+            bits = bits_of(value, is_signed ? signed_width(value) : unsigned_width(value));
         }
     } else {
         return false;
@@ -261,15 +277,18 @@ HOLVA_ELAB_VALUE holva_elab_parse_setting(const std::string& text)
     bool negative = !text.empty() && text[0] == '-';
     std::string body = !text.empty() && (text[0] == '-' || text[0] == '+') ? text.substr(1) : text;
     std::string digits = without_underscores(body);
-    if (all_of(digits, "0123456789") && body[0] != '_' && digits.size() <= 19000) {
+    if (all_of(digits, "0123456789") && body[0] != '_' && digits.size() <= MAX_CONSTANT_DIGITS) {
         HOLVA_BIG_INT number;
         number.convert_from_decimal(digits);
         if (negative)
             number.negate();
-        value.kind = HOLVA_ELAB_VALUE_BITS;
-        value.is_signed = true;
-        value.text = bits_of(number, signed_width(number));
-        return value;
+        const size_t width = signed_width(number);
+        if (width <= static_cast<size_t>(HOLVA_ELAB_MAX_CONSTANT_BITS)) {
+            value.kind = HOLVA_ELAB_VALUE_BITS;
+            value.is_signed = true;
+            value.text = bits_of(number, width);
+            return value;
+        }
     }
     HOLVA_ELAB_VALUE based;
     if (body.find('\'') != std::string::npos && parse_based(body, &based)) {

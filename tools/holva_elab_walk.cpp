@@ -38,6 +38,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <string_view>
+#include <unordered_map>
 #include <map>
 #include <set>
 #include <tuple>
@@ -210,9 +212,11 @@ struct COST
     long pins = 0;
 };
 
+// a + b for counts of up to limit + 1 (limits stay far below the largest
+// long), without overflow.
 long saturated(long a, long b, long limit)
 {
-    return std::min(limit + 1, a + b);
+    return a >= limit || b > limit - a ? limit + 1 : a + b;
 }
 
 COST expansion_cost(const HOLVA_ELAB_NETLIST& netlist, const std::vector<std::vector<size_t>>& children, size_t top,
@@ -441,8 +445,41 @@ HOLVA_ELAB_ORIGIN project_origin(const std::string& text)
 struct OVERRIDE
 {
     std::string name;        // as declared
+    size_t position;         // in declaration order; npos when the module declares no such name
     HOLVA_ELAB_VALUE value;  // what the elaborated design has
     HOLVA_ELAB_SOURCE where;
+};
+
+// The position of the first entry of a name in a list: a scan while the
+// list is short, a hash once it is long (a statement may set tens of
+// thousands of parameters, and each is looked up in several lists).
+template <typename LIST, typename NAME_OF>
+class NAME_FINDER
+{
+public:
+    NAME_FINDER(const LIST& list, NAME_OF name_of) : m_list(list), m_name_of(name_of)
+    {
+        if (list.size() > SCAN_LIMIT)
+            for (size_t i = list.size(); i-- > 0;)
+                m_index[m_name_of(list[i])] = i;  // the first one stays
+    }
+    size_t find(std::string_view name) const
+    {
+        if (m_list.size() <= SCAN_LIMIT) {
+            for (size_t i = 0; i < m_list.size(); ++i)
+                if (m_name_of(m_list[i]) == name)
+                    return i;
+            return std::string_view::npos;
+        }
+        auto found = m_index.find(name);
+        return found == m_index.end() ? std::string_view::npos : found->second;
+    }
+
+private:
+    static constexpr size_t SCAN_LIMIT = 8;
+    const LIST& m_list;
+    NAME_OF m_name_of;
+    std::unordered_map<std::string_view, size_t> m_index;
 };
 
 // What an instance's statement sets, and whether that is known at all.
@@ -504,7 +541,6 @@ struct FRAME
     HOLVA_ELAB_HOST_INSTANCE host;
     HOLVA_ELAB_INSTANCE_RESULT result;
     size_t next_child = 0;
-    size_t path_length = 0;  // of the walk's path above this instance
     std::map<size_t, CELL_ATTRIBUTE_RESULTS> cell_attributes;  // by cell
 };
 
@@ -535,6 +571,7 @@ public:
     {
         std::string name;
         const HOLVA_ELAB_VALUE* value;
+        bool is_real = false;  // declared real, as the source says
     };
     // The module's parameters in declaration order.
     const std::vector<DECLARED>& declaration_order(size_t module);
@@ -567,10 +604,12 @@ private:
     std::deque<HOLVA_ELAB_VALUE> m_signed_values;  // values whose signedness the source gave back
     std::vector<bool> m_ordered;
     std::set<std::pair<size_t, size_t>> m_unknown_reported;  // (module, parameter) warned about
+    std::set<size_t> m_blackbox_ports_reported;              // modules warned about
     std::set<std::tuple<std::string, int, int>> m_rounded_reported;  // overrides warned about
+    std::map<const HOLVA_ELAB_WRITTEN_OVERRIDE*, HOLVA_ELAB_VALUE> m_written_values;  // real overrides as read
     std::map<std::string, ACF_VARIABLE_TYPE_ENUM> m_project_types;
-    std::string m_path;  // of the instance at hand, levels joined by "|"
     std::vector<MODULE_WORK> m_module_work;  // by module
+    size_t m_instances_handed = 0;
 };
 
 const std::vector<ELABORATION::DECLARED>& ELABORATION::declaration_order(size_t module)
@@ -587,17 +626,19 @@ const std::vector<ELABORATION::DECLARED>& ELABORATION::declaration_order(size_t 
     // ones have no value here.
     if (!declared.parameters_ordered) {
         std::set<std::string> listed;
+        const NAME_FINDER in_netlist(declared.parameters,
+                                     [](const auto& parameter) { return std::string_view(parameter.first); });
         for (const HOLVA_ELAB_DECLARED_PARAMETER& parameter : m_sources.parameter_order(declared.source)) {
             // A declaration can stand in both branches of an `ifdef: the
             // first one counts.
             if (!listed.insert(parameter.name).second)
                 continue;
             const HOLVA_ELAB_VALUE* value = &no_value;
-            for (size_t p = 0; p < declared.parameters.size(); ++p)
-                if (!placed[p] && declared.parameters[p].first == parameter.name) {
-                    value = &declared.parameters[p].second;
-                    placed[p] = true;
-                }
+            const size_t p = in_netlist.find(parameter.name);
+            if (p != std::string::npos) {
+                value = &declared.parameters[p].second;
+                placed[p] = true;
+            }
             // The writer leaves out reals and nothing else; any other name
             // the netlist lacks was declared in a branch not taken.
             if (value == &no_value && !parameter.is_real)
@@ -610,7 +651,7 @@ const std::vector<ELABORATION::DECLARED>& ELABORATION::declaration_order(size_t 
                 m_signed_values.back().is_signed = true;
                 value = &m_signed_values.back();
             }
-            order.push_back(DECLARED{parameter.name, value});
+            order.push_back(DECLARED{parameter.name, value, parameter.is_real});
         }
     }
     for (size_t p = 0; p < declared.parameters.size(); ++p)
@@ -624,8 +665,7 @@ void ELABORATION::run(size_t top, HOLVA_ELAB_SUMMARY& summary)
     // A deque keeps every frame where it is while others come and go, so a
     // child's result can point at its parent's.
     std::deque<FRAME> stack;
-    stack.push_back(FRAME{top, nullptr, 0, 0, {}, {}, 0, 0, {}});
-    m_path = m_netlist.modules[top].name;
+    stack.push_back(FRAME{top, nullptr, 0, 0, {}, {}, 0, {}});
     elaborate(stack, stack.back());
     while (!stack.empty()) {
         FRAME& frame = stack.back();
@@ -634,16 +674,13 @@ void ELABORATION::run(size_t top, HOLVA_ELAB_SUMMARY& summary)
             summary.parameters += static_cast<long>(frame.result.parameters.size());
             summary.assignments += static_cast<long>(frame.result.assignments.size());
             ++summary.instances;
-            m_path.resize(frame.path_length);
             stack.pop_back();
             continue;
         }
         const size_t cell_index = cells[frame.next_child++];
         const HOLVA_ELAB_CELL& cell = m_netlist.modules[frame.module].cells[cell_index];
         size_t parent = stack.size() - 1;
-        stack.push_back(FRAME{m_netlist.index.at(cell.type), &cell, cell_index, parent, {}, {}, 0, m_path.size(), {}});
-        m_path += '|';
-        m_path += cell.name;
+        stack.push_back(FRAME{m_netlist.index.at(cell.type), &cell, cell_index, parent, {}, {}, 0, {}});
         elaborate(stack, stack.back());
     }
 }
@@ -653,7 +690,8 @@ void ELABORATION::elaborate(std::deque<FRAME>& stack, FRAME& frame)
     const HOLVA_ELAB_MODULE& module = m_netlist.modules[frame.module];
     const bool is_top = frame.cell == nullptr;
     HOLVA_ELAB_INSTANCE_RESULT& out = frame.result;
-    out.path = &m_path;
+    out.index = m_instances_handed++;
+    out.parent = is_top ? HOLVA_ELAB_INSTANCE_RESULT::NO_PARENT : stack[frame.parent].result.index;
     out.name = is_top ? module.name : frame.cell->name;
     out.module = module.display_name;
     out.depth = is_top ? 0 : stack[frame.parent].result.depth + 1;
@@ -671,6 +709,9 @@ void ELABORATION::elaborate(std::deque<FRAME>& stack, FRAME& frame)
     m_messages.set_instance(&out.messages);
     if (!is_top)
         take_cell_attribute(stack[frame.parent], frame);
+    if (!is_top && !m_netlist.from_pass && module.is_blackbox && module.dynamic_ports &&
+        !frame.cell->parameters.empty() && m_blackbox_ports_reported.insert(frame.module).second)
+        holva_elab_post(WHOLVA_ELAB_BLACKBOX_PORTS, {module.display_name, out.name}, frame.cell->source);
     HOLVA_ELAB_INFO_CORE context;
     m_design.clear_default_values();
     m_design.initialize(context, frame.host, frame.module, is_top);
@@ -707,39 +748,46 @@ OVERRIDES ELABORATION::overrides_of(const FRAME& parent, const HOLVA_ELAB_CELL& 
     } else if (child.display_name != child.name && !derived_module_overrides(child.name, &names)) {
         found.known = false;
     }
-    for (const std::string& name : names) {
-        // "$2" is the second parameter in declaration order.
-        int position = -1;
-        std::string declared = name;
-        if (name.size() > 1 && name[0] == '$' && std::isdigit(static_cast<unsigned char>(name[1]))) {
-            position = std::atoi(name.c_str() + 1) - 1;
-            if (position < 0 || static_cast<size_t>(position) >= order.size())
-                continue;
-            declared = order[static_cast<size_t>(position)].name;
+    const NAME_FINDER declared_at(order, [](const DECLARED& parameter) { return std::string_view(parameter.name); });
+    const NAME_FINDER given_at(cell.parameters, [](const auto& parameter) { return std::string_view(parameter.first); });
+    const NAME_FINDER written_at(written, [](const HOLVA_ELAB_WRITTEN_OVERRIDE& at) { return std::string_view(at.name); });
+    // Positional overrides in the source, by the position they set.
+    std::vector<size_t> written_positional;
+    for (size_t i = 0; i < written.size(); ++i)
+        if (written[i].name.empty() && static_cast<size_t>(written[i].position) < order.size()) {
+            written_positional.resize(order.size(), std::string_view::npos);
+            size_t& first = written_positional[static_cast<size_t>(written[i].position)];
+            first = std::min(first, i);
         }
+    for (const std::string& name : names) {
         OVERRIDE override;
-        override.name = declared;
+        size_t positional = holva_elab_positional_parameter(name);
+        if (positional != std::string::npos && positional >= order.size())
+            continue;
+        override.position = positional != std::string::npos ? positional : declared_at.find(name);
+        override.name = positional != std::string::npos ? order[positional].name : name;
         override.value.kind = HOLVA_ELAB_VALUE_UNKNOWN;
-        for (const DECLARED& parameter : order)
-            if (parameter.name == declared)
-                override.value = *parameter.value;
-        // A value the cell gives is the one the module cannot hold.
-        for (const auto& parameter : cell.parameters)
-            if (parameter.first == name)
-                override.value = parameter.second;
-        override.where = cell.source;
-        const HOLVA_ELAB_WRITTEN_OVERRIDE* text = nullptr;
-        for (const HOLVA_ELAB_WRITTEN_OVERRIDE& at : written)
-            if ((!at.name.empty() && at.name == declared) || (at.name.empty() && at.position == position) ||
-                (at.name.empty() && position < 0 && static_cast<size_t>(at.position) < order.size() &&
-                 order[static_cast<size_t>(at.position)].name == declared)) {
-                override.where = at.where;
-                text = &at;
-                break;
+        if (override.position != std::string::npos)
+            override.value = *order[override.position].value;
+        // A value the cell gives is the one the module cannot hold. Yosys
+        // turns a real it hands to a module it does not derive into text.
+        size_t given = given_at.find(name);
+        if (given != std::string::npos) {
+            override.value = cell.parameters[given].second;
+            if (override.value.kind == HOLVA_ELAB_VALUE_STRING && override.position != std::string::npos &&
+                order[override.position].is_real) {
+                HOLVA_ELAB_VALUE real = holva_elab_parse_setting(override.value.text);
+                if (real.kind == HOLVA_ELAB_VALUE_REAL)
+                    override.value = real;
             }
-        if (override.value.kind == HOLVA_ELAB_VALUE_REAL ||
-            (override.value.kind == HOLVA_ELAB_VALUE_UNKNOWN && text != nullptr &&
-             holva_elab_parse_setting(text->value).kind == HOLVA_ELAB_VALUE_REAL))
+        }
+        // Where the statement writes it: by name, or by its position.
+        size_t text_at = written_at.find(override.name);
+        if (override.position != std::string::npos && override.position < written_positional.size())
+            text_at = std::min(text_at, written_positional[override.position]);
+        const HOLVA_ELAB_WRITTEN_OVERRIDE* text = text_at != std::string::npos ? &written[text_at] : nullptr;
+        override.where = text != nullptr ? text->where : cell.source;
+        if (override.value.kind == HOLVA_ELAB_VALUE_REAL || override.value.kind == HOLVA_ELAB_VALUE_UNKNOWN)
             exact_real(override, text, child);
         found.list.push_back(std::move(override));
     }
@@ -749,10 +797,22 @@ OVERRIDES ELABORATION::overrides_of(const FRAME& parent, const HOLVA_ELAB_CELL& 
 // Yosys hands a real override to the module it derives as text with six
 // decimals (1e-9 becomes 0). A number written as the override is taken as
 // written; any other expression keeps Yosys's value, with a warning.
+// A value the netlist does not know is taken from a real literal written as
+// the override. Each written override is read once, however many instances
+// its statement makes.
 void ELABORATION::exact_real(OVERRIDE& override, const HOLVA_ELAB_WRITTEN_OVERRIDE* written,
                              const HOLVA_ELAB_MODULE& module)
 {
-    HOLVA_ELAB_VALUE literal = holva_elab_parse_setting(written != nullptr ? written->value : "");
+    auto read = m_written_values.find(written);
+    if (read == m_written_values.end())
+        read = m_written_values.emplace(written, holva_elab_parse_setting(written != nullptr ? written->value : ""))
+                   .first;
+    const HOLVA_ELAB_VALUE& literal = read->second;
+    if (override.value.kind == HOLVA_ELAB_VALUE_UNKNOWN) {
+        if (literal.kind == HOLVA_ELAB_VALUE_REAL)
+            override.value = literal;
+        return;
+    }
     std::string decimal;
     if (literal.kind == HOLVA_ELAB_VALUE_REAL) {
         override.value = literal;
@@ -768,8 +828,15 @@ void ELABORATION::resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame
     const HOLVA_ELAB_MODULE& module = m_netlist.modules[frame.module];
     const bool is_top = frame.cell == nullptr;
     const std::vector<DECLARED>& order = declaration_order(frame.module);
+    // The statement's override of each declared parameter (the last one
+    // written wins).
+    std::vector<const OVERRIDE*> override_of(overrides.list.empty() ? 0 : order.size(), nullptr);
+    for (const OVERRIDE& override : overrides.list)
+        if (override.position < override_of.size())
+            override_of[override.position] = &override;
     for (size_t p = 0; p < order.size(); ++p) {
         const std::string& name = order[p].name;
+        const OVERRIDE* override = p < override_of.size() ? override_of[p] : nullptr;
         const HOLVA_ELAB_VALUE& declared = *order[p].value;
         HOLVA_ELAB_PARAMETER_RESULT parameter;
         parameter.name = name;
@@ -787,24 +854,22 @@ void ELABORATION::resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame
                 if (type == ACF_VARIABLE_PARAMETER_UNTYPED && given != m_project_types.end())
                     parameter.type = given->second;
             } else {
-                where = frame.cell->source;
-                for (const OVERRIDE& override : overrides.list)
-                    if (override.name == name)
-                        where = override.where;
+                where = override != nullptr ? override->where : frame.cell->source;
                 parameter.origin = origin_at(HOLVA_ELAB_ORIGIN_OVERRIDE, where);
             }
         } else {
-            HOLVA_ELAB_VALUE value = declared;
-            for (const OVERRIDE& override : overrides.list)
-                if (override.name == name)
-                    value = override.value;
+            const HOLVA_ELAB_VALUE& value = override != nullptr ? override->value : declared;
             HOLVA_ELAB_TYPED_TEXT typed = holva_elab_typed_text(value);
             parameter.value = typed.text;
             parameter.type = typed.type;
             parameter.known = value.kind != HOLVA_ELAB_VALUE_UNKNOWN;
             parameter.origin = HOLVA_ELAB_ORIGIN();
-            if (!overrides.known)
+            if (override != nullptr) {
+                where = override->where;
+                parameter.origin = origin_at(HOLVA_ELAB_ORIGIN_OVERRIDE, where);
+            } else if (!overrides.known) {
                 parameter.origin.kind = HOLVA_ELAB_ORIGIN_UNKNOWN;
+            }
         }
         if (!parameter.known) {
             if (m_unknown_reported.emplace(frame.module, p).second)
@@ -935,7 +1000,7 @@ void ELABORATION::model_ports(HOLVA_ELAB_INFO_CORE& context, FRAME& frame)
     if (work.done) {
         frame.result.ports = work.ports;  // shared
         if (m_models != nullptr)
-            m_models->add_instance(m_path, frame.module);
+            m_models->add_instance(frame.result, frame.module);
         return;
     }
     work.done = true;
@@ -986,7 +1051,7 @@ void ELABORATION::model_ports(HOLVA_ELAB_INFO_CORE& context, FRAME& frame)
     if (m_models != nullptr) {
         if (ports)
             m_models->set_model(frame.module, std::move(ports));
-        m_models->add_instance(m_path, frame.module);
+        m_models->add_instance(frame.result, frame.module);
     }
 }
 

@@ -257,6 +257,11 @@ bool holva_elab_run_yosys(const HOLVA_ELAB_ARGUMENTS& arguments, std::string* js
     holva_elab_read_file(log, 1 << 24, &log_text, &ignored);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         *error = failure_of(log_text, status);
+        // Yosys names the links; the user named the sources.
+        for (const auto& name : *renamed)
+            for (size_t at = error->find(name.first); at != std::string::npos;
+                 at = error->find(name.first, at + name.second.size()))
+                error->replace(at, name.first.size(), name.second);
         return false;
     }
     return holva_elab_read_file(output, arguments.max_input, json, error);

@@ -231,19 +231,23 @@ void read_attributes(const dict<RTLIL::IdString, RTLIL::Const>& attributes, HOLV
 // "$2" is the second parameter in declaration order.
 std::string declared_name(const std::string& name, const std::vector<std::string>& order)
 {
-    if (name.size() < 2 || name[0] != '$' || !isdigit(static_cast<unsigned char>(name[1])))
-        return name;
-    size_t position = static_cast<size_t>(std::atoi(name.c_str() + 1));
-    return position >= 1 && position <= order.size() ? order[position - 1] : name;
+    size_t position = holva_elab_positional_parameter(name);
+    return position < order.size() ? order[position] : name;
 }
 
-HOLVA_ELAB_MODULE module_of(RTLIL::Design* design, RTLIL::Module* module, const ELABORATION_NOTES& notes)
+// Blackbox cells whose ports follow their parameters, by (module, cell):
+// the module derived for each one's parameters.
+using DERIVED_BLACKBOXES = std::map<std::pair<RTLIL::IdString, RTLIL::IdString>, RTLIL::IdString>;
+
+HOLVA_ELAB_MODULE module_of(RTLIL::Design* design, RTLIL::Module* module, const ELABORATION_NOTES& notes,
+                            const DERIVED_BLACKBOXES& derived)
 {
     static const std::vector<std::string> no_order;
     HOLVA_ELAB_MODULE out;
     out.name = plain_name(module->name);
     out.display_name = hdl_name(module);
     out.is_blackbox = module->get_blackbox_attribute();
+    out.dynamic_ports = module->get_bool_attribute(ID::dynports);
     read_attributes(module->attributes, &out.source, &out.attribute);
     for (RTLIL::IdString id : module->ports) {
         RTLIL::Wire* wire = module->wire(id);
@@ -286,6 +290,9 @@ HOLVA_ELAB_MODULE module_of(RTLIL::Design* design, RTLIL::Module* module, const 
         HOLVA_ELAB_CELL made;
         made.name = plain_name(cell->name);
         made.type = plain_name(cell->type);
+        auto derived_type = derived.find({module->name, cell->name});
+        if (derived_type != derived.end())
+            made.type = plain_name(derived_type->second);
         read_attributes(cell->attributes, &made.source, &made.attribute);
         if (type != nullptr) {
             auto type_order = notes.orders.find(hdl_name(type));
@@ -315,13 +322,37 @@ HOLVA_ELAB_MODULE module_of(RTLIL::Design* design, RTLIL::Module* module, const 
     return out;
 }
 
+// hierarchy leaves a blackbox's ports at their defaults, though they follow
+// its parameters (Yosys marks such a module "dynports"): the module is
+// derived here for each cell's parameters, its ports read, and every module
+// derived for that removed again, so the design stays as the script left it.
 HOLVA_ELAB_NETLIST netlist_of(RTLIL::Design* design, const ELABORATION_NOTES& notes, const std::string& top)
 {
     HOLVA_ELAB_NETLIST netlist;
     netlist.from_pass = true;
     netlist.pass_top = top;
+    std::vector<std::pair<RTLIL::Module*, RTLIL::Cell*>> blackbox_cells;
     for (RTLIL::Module* module : design->modules())
-        netlist.add(module_of(design, module, notes));
+        for (RTLIL::Cell* cell : module->cells()) {
+            RTLIL::Module* type = design->module(cell->type);
+            if (type != nullptr && type->get_blackbox_attribute() && type->get_bool_attribute(ID::dynports) &&
+                !cell->parameters.empty())
+                blackbox_cells.emplace_back(module, cell);
+        }
+    DERIVED_BLACKBOXES derived;
+    std::vector<RTLIL::IdString> added;
+    for (const auto& [module, cell] : blackbox_cells) {
+        RTLIL::IdString name = design->module(cell->type)->derive(design, cell->parameters, true);
+        if (name.empty() || design->module(name) == nullptr)
+            continue;
+        if (std::find(added.begin(), added.end(), name) == added.end())
+            added.push_back(name);
+        derived[{module->name, cell->name}] = name;
+    }
+    for (RTLIL::Module* module : design->modules())
+        netlist.add(module_of(design, module, notes, derived));
+    for (RTLIL::IdString name : added)
+        design->remove(design->module(name));
     return netlist;
 }
 
@@ -333,6 +364,23 @@ bool write_text(const std::string& path, const std::string& text, std::string* e
     file.output().write(text);
     return file.commit(error);
 }
+
+// A monitor registered with the design for as long as the object lives.
+class MONITORING
+{
+public:
+    MONITORING(RTLIL::Design* design, RTLIL::Monitor* monitor) : m_design(design), m_monitor(monitor)
+    {
+        m_design->monitors.insert(m_monitor);
+    }
+    ~MONITORING() { m_design->monitors.erase(m_monitor); }
+    MONITORING(const MONITORING&) = delete;
+    MONITORING& operator=(const MONITORING&) = delete;
+
+private:
+    RTLIL::Design* m_design;
+    RTLIL::Monitor* m_monitor;
+};
 
 // Yosys's warnings while the pass reads and elaborates, taken from its log:
 // "file:12: Warning: text", or "Warning: text (file:12)".
@@ -424,13 +472,16 @@ struct HolvaElabPass : public Pass
         for (RTLIL::Module* module : design->modules())
             notes.note_declarations(module);
         std::string top = arguments.options.top.empty() ? find_top(design) : arguments.options.top;
-        design->monitors.insert(&notes);
-        for (RTLIL::Module* module : design->modules())
-            notes.note_cells(module);
         auto started = std::chrono::steady_clock::now();
-        apply_settings(design, top, arguments.options);
-        Pass::call(design, std::vector<std::string>{"hierarchy", "-check", "-top", top});
-        design->monitors.erase(&notes);
+        {
+            // The notes watch the design only while hierarchy runs, and stop
+            // however it ends: an error throws through here.
+            MONITORING watching(design, &notes);
+            for (RTLIL::Module* module : design->modules())
+                notes.note_cells(module);
+            apply_settings(design, top, arguments.options);
+            Pass::call(design, std::vector<std::string>{"hierarchy", "-check", "-top", top});
+        }
         capture.stop();
         auto elaborated = std::chrono::steady_clock::now();
 
