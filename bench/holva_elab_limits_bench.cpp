@@ -1,7 +1,9 @@
 // holva-elab on inputs whose cost once grew faster than their size: a
-// hierarchy 32,000 levels deep, a module of 80,000 ports, one of 80,000
-// parameters, and a netlist of a few kilobytes that expands to about two
-// million instances (refused by the budget, or elaborated just inside it).
+// hierarchy 32,000 levels deep (text and JSON reports, saved models), a
+// module of 80,000 ports, one of 80,000 parameters, a statement that sets
+// 80,000 of them, a statement of the source that makes 100,000 instances,
+// and a netlist of a few kilobytes that expands to about two million
+// instances (refused by the budget, or elaborated just inside it).
 // Each case runs in a child process of its own, so its peak memory is its
 // own: the netlist read from its JSON text, elaborated, the report written
 // to /dev/null.
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,40 @@ std::string wide_module(int ports, int parameters)
         values += (i ? ", " : "") + std::string("\"P") + std::to_string(i) + "\": \"00000000000000000000000000000001\"";
     return "{\"modules\": {\"top\": {\"parameter_default_values\": {" + values + "}, \"ports\": {" + port_list(ports) +
            "}}}}";
+}
+
+// One statement setting every one of a module's parameters.
+std::string wide_statement(int parameters)
+{
+    std::string defaults, set;
+    for (int i = 0; i < parameters; ++i) {
+        std::string name = "\"P" + std::to_string(i) + "\": ";
+        defaults += (i ? ", " : "") + name + "\"00000000000000000000000000000001\"";
+        set += (i ? ", " : "") + name + "\"00000000000000000000000000000010\"";
+    }
+    return "{\"modules\": {\"top\": {\"cells\": {\"u\": {\"type\": \"leaf\", \"parameters\": {" + set +
+           "}}}}, \"leaf\": {\"parameter_default_values\": {" + defaults + "}}}}";
+}
+
+// "leaf u0 (), u1 (), ...;" in a source file of its own, and the netlist
+// that points into it: each instance's statement is looked for in the text.
+std::string long_statement(int instances)
+{
+    const std::string source = "/tmp/holva_elab_limits_statement.v";
+    std::string line = "  leaf";
+    std::string cells;
+    for (int i = 0; i < instances; ++i) {
+        std::string name = "u" + std::to_string(i);
+        line += i ? ", " : " ";
+        const size_t column = line.size() + 1;  // of the name, as Yosys gives it
+        line += name + " ()";
+        cells += (i ? ", " : "") + std::string("\"") + name + "\": {\"type\": \"leaf\", \"attributes\": {\"src\": \"" +
+                 source + ":2." + std::to_string(column) + "-2." + std::to_string(column + name.size() + 2) + "\"}}";
+    }
+    std::ofstream(source) << "module top;\n" << line << ";\nendmodule\nmodule leaf #(parameter A = 1) ();\nendmodule\n";
+    return "{\"modules\": {\"top\": {\"attributes\": {\"src\": \"" + source +
+           ":1.1-3.9\"}, \"cells\": {" + cells + "}}, \"leaf\": {\"attributes\": {\"src\": \"" + source +
+           ":4.1-5.9\"}, \"parameter_default_values\": {\"A\": \"00000000000000000000000000000001\"}}}}";
 }
 
 // top -> mids mid instances -> leaves leaf instances each.
@@ -122,6 +159,26 @@ void deep_chain(benchmark::State& state)
     measure(state, chain(static_cast<int>(state.range(0))), {"--top", "m0"}, 0);
 }
 
+// The JSON report and the saved models of the same chain.
+void deep_chain_json_saved(benchmark::State& state)
+{
+    measure(state, chain(static_cast<int>(state.range(0))),
+            {"--top", "m0", "--report", "json", "--save", "/tmp/holva_elab_limits_saved.bin", "--check-saved"}, 0);
+    std::remove("/tmp/holva_elab_limits_saved.bin");
+}
+
+void wide_override(benchmark::State& state)
+{
+    // An unelaborated netlist: one warning (272002), status 0.
+    measure(state, wide_statement(static_cast<int>(state.range(0))), {"--quiet"}, 0);
+}
+
+void many_instances_in_one_statement(benchmark::State& state)
+{
+    measure(state, long_statement(static_cast<int>(state.range(0))), {"--quiet"}, 0);
+    std::remove("/tmp/holva_elab_limits_statement.v");
+}
+
 void many_ports(benchmark::State& state)
 {
     measure(state, wide_module(static_cast<int>(state.range(0)), 0), {"--quiet"}, 0);
@@ -140,6 +197,9 @@ void expansion_json(benchmark::State& state)
 }
 
 BENCHMARK(deep_chain)->Arg(16000)->Arg(32000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(deep_chain_json_saved)->Arg(16000)->Arg(32000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(wide_override)->Arg(20000)->Arg(80000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(many_instances_in_one_statement)->Arg(25000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(many_ports)->Arg(80000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(many_parameters)->Arg(80000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(expansion_json)->Arg(1999)->Arg(1899)->Iterations(1)->Unit(benchmark::kMillisecond);

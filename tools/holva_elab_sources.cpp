@@ -201,11 +201,13 @@ public:
     // name is at at: searched back from the name, over the instances the
     // statement makes before it (each one's brackets skipped whole), to the
     // statement's start and no further than stop; npos when the type is not
-    // written there (a macro). Each instance remembers its answer, so the
-    // next instance of a long statement stops at the one before it.
+    // written there (a macro). Every name passed on the way remembers the
+    // answer, so the next instance of a long statement stops at the one
+    // before it.
     size_t type_word(size_t at, size_t stop, const std::string& type)
     {
         size_t found = std::string::npos;
+        std::vector<size_t> passed{at};
         int depth = 0;
         for (size_t p = std::min(at, m_text.size()); p > stop;) {
             --p;
@@ -229,9 +231,11 @@ public:
                     found = p;
                     break;
                 }
+                passed.push_back(p);
             }
         }
-        m_type_words[at] = found;
+        for (size_t name : passed)
+            m_type_words[name] = found;
         return found;
     }
 
