@@ -2,8 +2,9 @@
 // hierarchy 32,000 levels deep (text and JSON reports, saved models), a
 // module of 80,000 ports, one of 80,000 parameters, a statement that sets
 // 80,000 of them, a statement of the source that makes 100,000 instances,
-// and a netlist of a few kilobytes that expands to about two million
-// instances (refused by the budget, or elaborated just inside it).
+// 20,000 instances of a module whose parameter has 65,536 bits, and a
+// netlist of a few kilobytes that expands to about two million instances
+// (refused by the budget, or elaborated just inside it).
 // Each case runs in a child process of its own, so its peak memory is its
 // own: the netlist read from its JSON text, elaborated, the report written
 // to /dev/null.
@@ -84,6 +85,20 @@ std::string long_statement(int instances)
     return "{\"modules\": {\"top\": {\"attributes\": {\"src\": \"" + source +
            ":1.1-3.9\"}, \"cells\": {" + cells + "}}, \"leaf\": {\"attributes\": {\"src\": \"" + source +
            ":4.1-5.9\"}, \"parameter_default_values\": {\"A\": \"00000000000000000000000000000001\"}}}}";
+}
+
+// instances cells of a module whose one parameter is as wide as a constant
+// can be.
+std::string wide_constant(int instances)
+{
+    std::string cells;
+    for (int i = 0; i < instances; ++i)
+        cells += (i ? ", " : "") + std::string("\"u") + std::to_string(i) + "\": {\"type\": \"leaf\"}";
+    std::string bits;
+    for (int i = 0; i < 65536; ++i)
+        bits += "10"[i % 3 == 0];
+    return "{\"modules\": {\"top\": {\"cells\": {" + cells + "}}, \"leaf\": {\"parameter_default_values\": {\"P\": \"" +
+           bits + "\"}}}}";
 }
 
 // top -> mids mid instances -> leaves leaf instances each.
@@ -173,6 +188,11 @@ void wide_override(benchmark::State& state)
     measure(state, wide_statement(static_cast<int>(state.range(0))), {"--quiet"}, 0);
 }
 
+void wide_constant_instances(benchmark::State& state)
+{
+    measure(state, wide_constant(static_cast<int>(state.range(0))), {"--quiet"}, 0);
+}
+
 void many_instances_in_one_statement(benchmark::State& state)
 {
     measure(state, long_statement(static_cast<int>(state.range(0))), {"--quiet"}, 0);
@@ -199,6 +219,7 @@ void expansion_json(benchmark::State& state)
 BENCHMARK(deep_chain)->Arg(16000)->Arg(32000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(deep_chain_json_saved)->Arg(16000)->Arg(32000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(wide_override)->Arg(20000)->Arg(80000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(wide_constant_instances)->Arg(5000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(many_instances_in_one_statement)->Arg(25000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(many_ports)->Arg(80000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(many_parameters)->Arg(80000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -590,6 +590,7 @@ private:
     void export_assignments(HOLVA_ELAB_INFO_CORE& context, size_t from, std::vector<HOLVA_ELAB_ASSIGNMENT_RESULT>* into,
                             std::vector<ACF_VARIABLE_TYPE_ENUM>* types);
     void take_cell_attribute(FRAME& parent, FRAME& frame);
+    HOLVA_ELAB_TYPED_TEXT typed_text(const HOLVA_ELAB_VALUE& value);
     void model_ports(HOLVA_ELAB_INFO_CORE& context, FRAME& frame);
 
     const HOLVA_ELAB_NETLIST& m_netlist;
@@ -607,6 +608,7 @@ private:
     std::set<size_t> m_blackbox_ports_reported;              // modules warned about
     std::set<std::tuple<std::string, int, int>> m_rounded_reported;  // overrides warned about
     std::map<const HOLVA_ELAB_WRITTEN_OVERRIDE*, HOLVA_ELAB_VALUE> m_written_values;  // real overrides as read
+    std::unordered_map<std::string, HOLVA_ELAB_TYPED_TEXT> m_long_values;  // typed_text's, by signedness and bits
     std::map<std::string, ACF_VARIABLE_TYPE_ENUM> m_project_types;
     std::vector<MODULE_WORK> m_module_work;  // by module
     size_t m_instances_handed = 0;
@@ -702,7 +704,7 @@ void ELABORATION::elaborate(std::deque<FRAME>& stack, FRAME& frame)
         overrides = overrides_of(stack[frame.parent], *frame.cell, frame.module);
         for (const OVERRIDE& override : overrides.list)
             if (override.value.kind != HOLVA_ELAB_VALUE_UNKNOWN)
-                host_overrides.push_back(HOLVA_ELAB_HOST_OVERRIDE{override.name, holva_elab_typed_text(override.value)});
+                host_overrides.push_back(HOLVA_ELAB_HOST_OVERRIDE{override.name, typed_text(override.value)});
     }
     frame.host = m_design.add_instance(is_top ? nullptr : &stack[frame.parent].host, out.name, frame.module,
                                        host_overrides);
@@ -797,6 +799,21 @@ OVERRIDES ELABORATION::overrides_of(const FRAME& parent, const HOLVA_ELAB_CELL& 
 // Yosys hands a real override to the module it derives as text with six
 // decimals (1e-9 becomes 0). A number written as the override is taken as
 // written; any other expression keeps Yosys's value, with a warning.
+// A value as the host takes it. A long constant is converted once a run: a
+// module instantiated many times hands the same ones over each time, and a
+// conversion to decimal costs the square of the width.
+HOLVA_ELAB_TYPED_TEXT ELABORATION::typed_text(const HOLVA_ELAB_VALUE& value)
+{
+    constexpr size_t LONG_BITS = 256;
+    if (value.kind != HOLVA_ELAB_VALUE_BITS || value.text.size() < LONG_BITS)
+        return holva_elab_typed_text(value);
+    std::string key = (value.is_signed ? "s" : "u") + value.text;
+    auto found = m_long_values.find(key);
+    if (found == m_long_values.end())
+        found = m_long_values.emplace(std::move(key), holva_elab_typed_text(value)).first;
+    return found->second;
+}
+
 // A value the netlist does not know is taken from a real literal written as
 // the override. Each written override is read once, however many instances
 // its statement makes.
@@ -859,7 +876,7 @@ void ELABORATION::resolve_parameters(HOLVA_ELAB_INFO_CORE& context, FRAME& frame
             }
         } else {
             const HOLVA_ELAB_VALUE& value = override != nullptr ? override->value : declared;
-            HOLVA_ELAB_TYPED_TEXT typed = holva_elab_typed_text(value);
+            const HOLVA_ELAB_TYPED_TEXT typed = typed_text(value);
             parameter.value = typed.text;
             parameter.type = typed.type;
             parameter.known = value.kind != HOLVA_ELAB_VALUE_UNKNOWN;
