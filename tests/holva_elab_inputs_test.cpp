@@ -246,6 +246,19 @@ TEST_F(ELAB_INPUTS_TEST, SourceNamesAreNeverPatterns)
     expect_refused(run("'" + broken + "'"), "yosys: " + broken + ":2: syntax error");
 }
 
+// A design on which Yosys warns without end carries a bounded number of
+// its warnings into the report, and says how many it left out.
+TEST_F(ELAB_INPUTS_TEST, YosysWarningsAreBounded)
+{
+    std::string text = "module top (input a, output [10004:0] t);\n";
+    for (int i = 0; i < 10005; ++i)
+        text += "  assign t[" + std::to_string(i) + "] = a ? 1'bz : 1'b0;\n";
+    RUN result = run("--quiet --no-source " + write("tri.v", text + "endmodule\n"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("warning: Yosys: 6 more warnings left out [272004]"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("10000 warnings"), std::string::npos);
+}
+
 // Yosys failing, or stopped, is one line too.
 TEST_F(ELAB_INPUTS_TEST, YosysFailuresAreOneLine)
 {

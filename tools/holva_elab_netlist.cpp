@@ -318,8 +318,8 @@ bool NETLIST_READER::open(bool is_object)
     case WARNINGS:
         if (!is_object)
             return fail(m_file, "\"holva\": \"warnings\" must hold objects");
-        if (m_netlist.yosys_warnings.size() >= 100000)
-            return fail(m_file, "\"holva\": more than 100000 warnings");
+        if (m_netlist.yosys_warnings.size() >= HOLVA_ELAB_MAX_YOSYS_WARNINGS)
+            return fail(m_file, "\"holva\": more than " + std::to_string(HOLVA_ELAB_MAX_YOSYS_WARNINGS) + " warnings");
         kind = WARNING;
         m_netlist.yosys_warnings.emplace_back();
         break;

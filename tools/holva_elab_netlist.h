@@ -150,3 +150,4 @@ size_t holva_elab_positional_parameter(const std::string& name);
 constexpr int HOLVA_ELAB_MAX_PORT_BITS = 1 << 20;
 constexpr int HOLVA_ELAB_MAX_CONSTANT_BITS = 65536;
 constexpr size_t HOLVA_ELAB_MAX_NESTING = 64;
+constexpr size_t HOLVA_ELAB_MAX_YOSYS_WARNINGS = 10000;  // distinct ones a netlist carries

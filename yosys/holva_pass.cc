@@ -403,10 +403,16 @@ public:
         std::set<std::string> seen;
         std::istringstream lines(m_log.str());
         std::string line;
+        size_t left_out = 0;
         while (std::getline(lines, line)) {
             size_t at = line.find("Warning: ");
             if (at == std::string::npos || !seen.insert(line).second)
                 continue;
+            // A netlist carries a bounded number; the rest stay in Yosys's log.
+            if (found.size() + 1 >= HOLVA_ELAB_MAX_YOSYS_WARNINGS) {
+                ++left_out;
+                continue;
+            }
             HOLVA_ELAB_YOSYS_WARNING warning;
             warning.text = line.substr(at + 9);
             std::string position = at >= 2 ? line.substr(0, at - 2) : "";  // "file:12" before ": "
@@ -428,6 +434,11 @@ public:
             }
             warning.where = holva_elab_parse_source(position);
             found.push_back(warning);
+        }
+        if (left_out > 0) {
+            HOLVA_ELAB_YOSYS_WARNING rest;
+            rest.text = std::to_string(left_out) + " more warnings left out";
+            found.push_back(rest);
         }
         return found;
     }
