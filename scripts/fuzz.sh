@@ -23,6 +23,9 @@ for target in build-fuzz/fuzz/*_fuzz; do
   if [ -d "fuzz/corpus/$name" ]; then
     cp -r "fuzz/corpus/$name/." "$corpus/"
   fi
+  if [ "$name" = holva_elab_sources ]; then
+    cp examples/*.v tests/reference/*.v "$corpus/"  # the project's own designs seed the source scanner
+  fi
   options=()
   if [ -f "fuzz/$name.dict" ]; then
     options+=(-dict="fuzz/$name.dict")  # the target's words, where it has some

@@ -2,6 +2,8 @@
 // name or an option holds, the program ends with one clear line and status 2
 // (or elaborates), never aborts, never loses a file, and costs in proportion
 // to its input.
+#include "holva_elab_program_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -17,55 +19,11 @@
 
 namespace {
 
-struct RUN
-{
-    int status;
-    std::string out;
-    std::string err;
-};
+using RUN = HOLVA_ELAB_RUN;
 
-class ELAB_INPUTS_TEST : public ::testing::Test
+class ELAB_INPUTS_TEST : public HOLVA_ELAB_PROGRAM_FIXTURE
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = ::testing::TempDir() + "holva_inputs_XXXXXX";
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
-
-    std::string write(const std::string& name, const std::string& text)
-    {
-        std::string path = m_dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    std::string read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-    // holva-elab with arguments (shell words), in environment (shell
-    // assignments put before it).
-    RUN run(const std::string& arguments, const std::string& environment = "")
-    {
-        std::string err_path = m_dir + "/stderr.txt";
-        std::string command = environment + " " + HOLVA_ELAB_PATH + " " + arguments + " 2>" + err_path;
-        FILE* pipe = popen(command.c_str(), "r");
-        RUN result{-1, "", ""};
-        if (pipe == nullptr)
-            return result;
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            result.out.append(buffer, n);
-        int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.err = read(err_path);
-        return result;
-    }
-
     // Status 2, nothing on standard output, one line on standard error that
     // says what.
     void expect_refused(const RUN& result, const std::string& reason)
@@ -76,8 +34,6 @@ protected:
         EXPECT_NE(result.err.find("holva-elab: error: "), std::string::npos) << result.err;
         EXPECT_NE(result.err.find(reason), std::string::npos) << result.err;
     }
-
-    std::string m_dir;
 };
 
 std::string netlist(const std::string& modules)

@@ -2,6 +2,8 @@
 // reports for people (text, HTML in a real browser) and for scripts (JSON,
 // valid against the schema in schema/), and output that is never a failure
 // reported as success.
+#include "holva_elab_program_fixture.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -20,52 +22,11 @@
 
 namespace {
 
-struct RUN
-{
-    int status;
-    std::string out;
-    std::string err;
-};
+using RUN = HOLVA_ELAB_RUN;
 
-class ELAB_REPORT_TEST : public ::testing::Test
+class ELAB_REPORT_TEST : public HOLVA_ELAB_PROGRAM_FIXTURE
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = ::testing::TempDir() + "holva_report_XXXXXX";
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
-
-    std::string write(const std::string& name, const std::string& text)
-    {
-        std::string path = m_dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    static std::string read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    RUN run_command(const std::string& command)
-    {
-        std::string err_path = m_dir + "/stderr.txt";
-        FILE* pipe = popen((command + " 2>" + err_path).c_str(), "r");
-        RUN result{-1, "", ""};
-        if (pipe == nullptr)
-            return result;
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            result.out.append(buffer, n);
-        int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.err = read(err_path);
-        return result;
-    }
-    RUN run(const std::string& arguments) { return run_command(std::string(HOLVA_ELAB_PATH) + " " + arguments); }
-
     // Every document must keep the report's schema.
     void expect_valid(const std::vector<std::string>& documents)
     {
@@ -82,8 +43,6 @@ protected:
         std::string folder = HOLVA_EXAMPLES_DIR;
         return folder + "/top.v " + folder + "/counter.v " + folder + "/fifo.v " + folder + "/traffic_fsm.v";
     }
-
-    std::string m_dir;
 };
 
 bool contains(const std::string& text, const std::string& part)

@@ -1,6 +1,8 @@
 // holva-elab end to end: the built program run on small designs, as Verilog
 // through yosys and as ready JSON netlists.
 
+#include "holva_elab_program_fixture.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -16,52 +18,10 @@
 
 namespace {
 
-struct RUN
+using RUN = HOLVA_ELAB_RUN;
+
+class ELAB_TOOL_TEST : public HOLVA_ELAB_PROGRAM_FIXTURE
 {
-    int status;
-    std::string out;  // standard output
-    std::string err;  // standard error
-};
-
-class ELAB_TOOL_TEST : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string pattern = ::testing::TempDir() + "holva_elab_XXXXXX";
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
-
-    std::string write(const std::string& name, const std::string& text)
-    {
-        std::string path = m_dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    RUN run(const std::string& arguments) { return run_command(std::string(HOLVA_ELAB_PATH) + " " + arguments); }
-
-    RUN run_command(const std::string& line)
-    {
-        std::string err_path = m_dir + "/stderr.txt";
-        std::string command = line + " 2>" + err_path;
-        FILE* pipe = popen(command.c_str(), "r");
-        RUN result{-1, "", ""};
-        if (pipe == nullptr)
-            return result;
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            result.out.append(buffer, n);
-        int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream err(err_path);
-        result.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-        return result;
-    }
-
-    std::string m_dir;
 };
 
 bool contains(const std::string& text, const std::string& part)
