@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <string>
@@ -175,9 +176,12 @@ void elaborate_design(benchmark::State& state)
 // Each report written to a file as holva-elab writes one (-o: a temporary
 // file, flushed to the disk and renamed), against the quiet one (messages
 // and the summary line): what writing the report adds to the run, in CPU
-// time and in wall time.
+// time and in wall time. HOLVA_BENCH_REPORT=/dev/null measures the encoding
+// alone, without the file system's work.
 void write_report(benchmark::State& state)
 {
+    const char* chosen = std::getenv("HOLVA_BENCH_REPORT");
+    const std::string report_file = chosen != nullptr ? chosen : "/tmp/holva-elab-bench-report";
     msg_set_echo(false);
     const std::string& text = design(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     HOLVA_ELAB_REPORT_OPTIONS report;
@@ -193,7 +197,7 @@ void write_report(benchmark::State& state)
         std::string error;
         holva_elab_read_netlist(text, "generated.json", &netlist, &error);
         HOLVA_ELAB_ATOMIC_FILE file;
-        if (!file.open("/tmp/holva-elab-bench-report", &error)) {
+        if (!file.open(report_file, &error)) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -206,7 +210,8 @@ void write_report(benchmark::State& state)
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_started).count();
         instances = static_cast<size_t>(state.range(0)) * static_cast<size_t>(state.range(1) + 1) + 1;
     }
-    std::remove("/tmp/holva-elab-bench-report");
+    if (chosen == nullptr)
+        std::remove(report_file.c_str());
     state.counters["instances_per_second"] = static_cast<double>(instances * state.iterations()) / seconds;
     state.counters["cpu_ms"] = 1e3 * seconds / static_cast<double>(state.iterations());
     state.counters["wall_ms"] = 1e3 * wall / static_cast<double>(state.iterations());
