@@ -277,6 +277,25 @@ TEST_F(CONTEXT_TEST, BoundaryPinErrorsChangeNothing)
               "HOLVA/holva_elab_info_core: m_default_value_list != NULL");
     EXPECT_EQ(netlist.get_netlist_info(), nullptr) << "no pin went in without its default value";
 
+    // A null pin is the netlist record's error, whether the record is about
+    // to be made or is already there, and nothing is appended to either.
+    HOLVA_ELAB_INFO_CORE& pins = hdb_context(context.get_entity(), root());
+    auto insert_null_pin = [&] {
+        return internal_error_of([&] {
+            pins.insert_boundary_pin_from_lsb(&netlist, nullptr, HOLVA_ELABORATE_INFO::DEFAULT_VALUE_NONE, false);
+        });
+    };
+    EXPECT_EQ(insert_null_pin(), "HOLVA/holva_sgate_netlist_info: pin != NULL");
+    EXPECT_EQ(netlist.get_netlist_info(), nullptr);
+    pins.insert_boundary_pin_from_lsb(&netlist, pin, HOLVA_ELABORATE_INFO::DEFAULT_VALUE_ONE, false);
+    EXPECT_EQ(insert_null_pin(), "HOLVA/holva_sgate_netlist_info: pin != NULL");
+    HOLVA_SGATE_NETLIST_INFO* info = netlist.get_netlist_info()->dynamic_cast_to_HOLVA_SGATE_NETLIST_INFO();
+    EXPECT_EQ(std::vector<CDB_SGATE_IO*>(info->begin_boundary_pin(), info->end_boundary_pin()),
+              std::vector<CDB_SGATE_IO*>{pin});
+    EXPECT_EQ(m_default_values, HOLVA_ELAB_INFO_CORE::DEFAULT_VALUE_LIST{HOLVA_ELABORATE_INFO::DEFAULT_VALUE_ONE});
+    m_default_values.clear();
+    netlist.set_netlist_info(nullptr);
+
     netlist.set_netlist_info(new CDB_SGATE_NETLIST_INFO);
     HOLVA_ELAB_INFO_CORE& with_defaults = hdb_context(context.get_entity(), root());
     EXPECT_EQ(internal_error_of([&] {
@@ -460,6 +479,24 @@ TEST_F(CLONE_TEST, FedContextTakesOverTheCollections)
     EXPECT_EQ(second.get_curr_comp_schema()->get_parameters()[0].name, "W");
     EXPECT_FALSE(second.get_curr_comp_schema()->get_parameters()[0].is_used);
     EXPECT_EQ(second.get_relevant_param_list()->size(), 1u);
+}
+
+TEST_F(CLONE_TEST, AContextNeverInitialisedKeepsTheReplayedParameters)
+{
+    std::unique_ptr<HOLVA_ELAB_INFO_CORE> first = collecting_context();
+    std::unique_ptr<NL_CLONE_INFO> record(first->get_clone_info());
+    HOLVA_ELAB_INFO_CORE fresh;
+    ASSERT_EQ(fresh.get_relevant_param_list(), nullptr);
+    fresh.set_clone_info(record.get());
+    ASSERT_NE(fresh.get_relevant_param_list(), nullptr);
+    ASSERT_EQ(fresh.get_relevant_param_list()->size(), 1u);
+    const HOLVA_RELEVANT_PARAMETER& kept = fresh.get_relevant_param_list()->front();
+    const HOLVA_RELEVANT_PARAMETER& given = dynamic_cast<NL_CLONE_INFO_CORE*>(record.get())->get_relevant_param_list()->front();
+    EXPECT_EQ(kept.m_name, given.m_name);
+    EXPECT_EQ(kept.m_value, given.m_value);
+    EXPECT_EQ(kept.m_type, given.m_type);
+    EXPECT_EQ(kept.m_is_default, given.m_is_default);
+    expect_taken_over(fresh);
 }
 
 TEST_F(CLONE_TEST, FeedingAContextItsOwnRecordReplaysEachParameterOnce)

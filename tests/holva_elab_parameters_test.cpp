@@ -92,6 +92,30 @@ TEST(ParameterLegality, ANullValueIsNeverLegal)
     EXPECT_FALSE(HOLVA_ELAB_INFO_CORE::check_unsized_bit_literal_parameter(nullptr));
 }
 
+TEST(ParameterLegality, BasedNumbersTakeDigitsAndLettersOnlyWhateverTheBase)
+{
+    // The helper is public: callers may use bases beyond the 2, 8 and 16 of
+    // the parameter types. Letters count 10 to 35, either case; anything
+    // that is neither a digit nor a letter is never a digit.
+    struct CASE
+    {
+        const char* value;
+        int base;
+        bool legal;
+    };
+    const CASE cases[] = {
+        {"1F", 16, true},    {"1f", 16, true},     {"G", 16, false},     {"G", 17, true},
+        {"g", 17, true},     {"Zz", 36, true},     {"Z", 35, false},     {"10X1", 2, true},
+        {"X", 8, false},     {"-1", 64, false},    {"+1", 300, false},   {"1.0", 300, false},
+        {"\xff", 300, false}, {"\x80", 1000, false}, {"a b", 300, false}, {":", 300, false},
+        {"@", 300, false},   {"[", 300, false},    {"_", 300, false},    {"\t", 300, false},
+        {"", 0, true},       {"0", 0, false},      {"0", -5, false},
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(HOLVA_ELAB_INFO_CORE::check_based_number_parameter(c.value, c.base), c.legal)
+            << "base " << c.base << " value \"" << c.value << "\"";
+}
+
 TEST(ParameterLegality, UnsupportedTypesAreTraced)
 {
     msg_set_debug_level("HOLVA", 2);

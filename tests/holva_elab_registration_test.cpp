@@ -300,4 +300,28 @@ TEST_F(REGISTRATION_TEST, SourceFillingFollowsTheKeyReadOncePerProcess)
     }
 }
 
+TEST_F(REGISTRATION_TEST, SourceFillingKeyIsReadAtTheFirstCallEvenWhenItNeedsNoSource)
+{
+    // The first call has no statement with a target, so it has no use for
+    // the key; it is read there all the same, and switching it on later
+    // changes nothing for the rest of the process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            cfg_set("holva_auto_fill_source_for_instance_asgn_with_target", false);
+            HOLVA_ELAB_INFO_CORE::ASGN_LIST first;
+            context().register_instance_internal_option("u1", "MAX_FANOUT = 4",
+                                                        new MSG_TEXT_LOCATION_SCHEMA("i.v", 1, 1), &first);
+            cfg_set("holva_auto_fill_source_for_instance_asgn_with_target", true);
+            HOLVA_ELAB_INFO_CORE::ASGN_LIST second;
+            context().register_instance_internal_option("u2", "-name MAX_FANOUT 5 -to r",
+                                                        new MSG_TEXT_LOCATION_SCHEMA("i.v", 1, 1), &second);
+            std::exit(texts(first) == std::vector<std::string>{"- u1 4"} &&
+                              texts(second) == std::vector<std::string>{"- r 5"}
+                          ? 0
+                          : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

@@ -225,16 +225,19 @@ void HOLVA_ELAB_INFO_CORE::insert_boundary_pin_from_lsb(CDB_SGATE_NETLIST* netli
     // Checked before anything is appended, so pins, flags and default
     // values never fall out of step.
     HOLVA_ASSERT(m_default_value_list != NULL);
-    HOLVA_ASSERT(pin != NULL);
-    HOLVA_SGATE_NETLIST_INFO* netlist_info = nullptr;
     if (CDB_SGATE_NETLIST_INFO* attached = netlist->get_netlist_info()) {
-        netlist_info = attached->dynamic_cast_to_HOLVA_SGATE_NETLIST_INFO();
+        HOLVA_SGATE_NETLIST_INFO* netlist_info = attached->dynamic_cast_to_HOLVA_SGATE_NETLIST_INFO();
         HOLVA_ASSERT(netlist_info != NULL);
+        // A null pin is the netlist record's to report, under its own name,
+        // before it appends anything.
+        netlist_info->insert_boundary_pin(pin, is_buffer);
     } else {
-        netlist_info = new HOLVA_SGATE_NETLIST_INFO();
-        netlist->set_netlist_info(netlist_info);  // the netlist owns it from here
+        // Attached only once it holds the pin: a null pin leaves the
+        // netlist without a record, as it was.
+        auto netlist_info = std::make_unique<HOLVA_SGATE_NETLIST_INFO>();
+        netlist_info->insert_boundary_pin(pin, is_buffer);
+        netlist->set_netlist_info(netlist_info.release());  // the netlist owns it from here
     }
-    netlist_info->insert_boundary_pin(pin, is_buffer);
     m_default_value_list->push_back(value);
 }
 
@@ -351,6 +354,10 @@ void HOLVA_ELAB_INFO_CORE::set_clone_info(NL_CLONE_INFO* info)
     auto* record = dynamic_cast<NL_CLONE_INFO_CORE*>(info);
     if (record == nullptr)
         return;
+    // A context that was never initialised has no list yet; it gets one, so
+    // the replayed parameters are kept, not dropped.
+    if (!m_relevant_param_list)
+        m_relevant_param_list = std::make_shared<RELEVANT_PARAMETER_LIST>();
     // Replayed from a copy: the record may share this context's own list,
     // which the replay appends to.
     if (record->m_relevant_param_list) {

@@ -131,15 +131,17 @@ bool skip_sign(const char*& value, bool sign_allowed)
     return sign_allowed;
 }
 
-// 0-9 for digits, 10-15 for A-F in either case, 16 and up for anything else.
+// 0-9 for digits, 10-35 for the letters A-Z in either case, -1 (never a
+// digit, whatever the base) for punctuation, blanks, controls and bytes
+// above 127.
 int digit_value(char c)
 {
     if (is_digit(c))
         return c - '0';
     char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    if (upper >= 'A' && upper <= 'F')
+    if (upper >= 'A' && upper <= 'Z')
         return upper - 'A' + 10;
-    return 16 + static_cast<unsigned char>(c);
+    return -1;
 }
 
 bool is_bit_character(char c)

@@ -190,6 +190,9 @@ bool HOLVA_ELAB_INFO_CORE::register_entity_internal_option(const char* text, MSG
 bool HOLVA_ELAB_INFO_CORE::register_instance_internal_option(const char* instance, const char* text,
                                                              MSG_LOCATION_SCHEMA* location, ASGN_LIST* out)
 {
+    // The key is read at the first call, whatever that call turns out to
+    // need, so every later answer follows the setting of that moment.
+    const bool fill = auto_fill_source();
     HOLVA_ASSERT_TEXT(location != nullptr, "location");
     const std::unique_ptr<MSG_LOCATION_SCHEMA> taken(location);  // ours, gone when this returns
     // Without an instance name there is nothing to stand in for a missing end.
@@ -210,7 +213,6 @@ bool HOLVA_ELAB_INFO_CORE::register_instance_internal_option(const char* instanc
             holva_post_message(holva_msg_fully_specified(record.source, record.target), location, "");
             result = false;
         } else {
-            const bool fill = auto_fill_source();
             if (fill)
                 record.source = instance_name;
             if (holva_debug_enabled())
