@@ -1,4 +1,44 @@
 // Parameter resolution and legality of the elaboration context.
+//
+// How a front end's question "what is parameter NAME (or the parameter at
+// POSITION) of this instance?" is answered:
+//
+//   get_parameter_value
+//     no string table (never initialised)  -> no value
+//     hierarchy-database flow (get_parameter_value_hdb), first match wins:
+//       1. top entity: the database's parameter at the instance (any case for
+//          Verilog and VHDL units, exact otherwise). A legacy project name
+//          (DEVICE_FAMILY, STYLE, ...) counts only when the user set it, not
+//          when the database generated it.
+//       2. an instance whose gate component takes positional parameters: the
+//          component's actual at POSITION; past its last actual, the
+//          database (other units) or no value (Verilog and VHDL); by name
+//          (-1), no value.
+//       3. any other instance: with a MODE_MATCH_GENERICS_* flag, the first
+//          of the component's actuals whose name matches (exact or any
+//          case), then a database parameter set at or above the instance
+//          overrides it; without a flag, the database alone.
+//       A database parameter named with a leading blank is a per-instance
+//       override and counts only at the instance it targets.
+//     design-data-model flow (get_parameter_value_ddm):
+//       top entity: the project's global parameter assignment (untyped).
+//       an instance: the module's parameter by name, then by position; for
+//       block diagrams and legacy HDL units the legacy defaults table
+//       (holva_get_rx5_parameter_value) when nothing else answers, and the
+//       placeholder "UNUSED" as no value.
+//   post_process_param_value_and_type: the one last step of every path.
+//
+// Type codes: the database assignment's type, the gate component's actual's
+// type, or the code the design-data-model host writes when it finds the
+// parameter; everything else is untyped (545), and the unsupported code 413
+// is reported as untyped. With a type_out the value is returned plain;
+// without one, in its typed form (H"1F" for a hexadecimal value, ...).
+//
+// What is interned: only the answer, in the context's string table, in the
+// last step; nothing the lookups find is kept by pointer past it. The legacy
+// name set is a table of literals, not interned names, so it outlives every
+// string table. Relevant parameters are copied into records of the context's
+// list and into its component schema.
 #define HOLVA_SOURCE_STEM "holva_elab_info_core"
 #include "holva_internal_error.h"
 
