@@ -1,30 +1,31 @@
-// Exact signed integers of any width for HDL constants.
-//
-// The value is two's complement over 32-bit limbs, limb 0 least significant;
-// the sign is the top bit of the most significant limb. The declared bit width
-// is metadata beside the value (-1 means unsized): it never masks the value but
-// drives the width rules of the operations, get_bit_range, cast_to_int and the
-// select and concatenation operations.
-//
-// Values of up to two limbs live in the object itself and never touch the heap.
-// Operations write their result into the object they are called on; operands
-// may be that object.
-//
-// What happens when an operation cannot do what it is asked:
-// - Bad operands never throw: division or modulus by zero and selections out
-//   of range return false and leave the destination as it was.
-// - A negative shift count, the logarithm of a value that is not positive and
-//   a null output string are internal errors (the report never returns).
-// - A result that needs more limbs than an int can count, or more memory than
-//   the system gives, throws std::bad_alloc: a power whose exponent or size
-//   could never be held, a shift that large of a non-zero value, a text with
-//   that many digits or that large a width. Arithmetic, shifts and copies
-//   leave the destination's value as it was; reading text may leave it 0.
-// - Unknown digits read as 0: in hex and octal text every character that is
-//   not a digit of the radix, in binary every character but '1' (so x, z and
-//   ? too). Decimal text stops at the first character that is not a digit:
-//   the digits before it are kept without the sign, and convert_from_decimal
-//   returns false.
+/// \file
+/// Exact signed integers of any width for HDL constants.
+///
+/// The value is two's complement over 32-bit limbs, limb 0 least significant;
+/// the sign is the top bit of the most significant limb. The declared bit width
+/// is metadata beside the value (-1 means unsized): it never masks the value but
+/// drives the width rules of the operations, get_bit_range, cast_to_int and the
+/// select and concatenation operations.
+///
+/// Values of up to two limbs live in the object itself and never touch the heap.
+/// Operations write their result into the object they are called on; operands
+/// may be that object.
+///
+/// What happens when an operation cannot do what it is asked:
+/// - Bad operands never throw: division or modulus by zero and selections out
+///   of range return false and leave the destination as it was.
+/// - A negative shift count, the logarithm of a value that is not positive and
+///   a null output string are internal errors (the report never returns).
+/// - A result that needs more limbs than an int can count, or more memory than
+///   the system gives, throws std::bad_alloc: a power whose exponent or size
+///   could never be held, a shift that large of a non-zero value, a text with
+///   that many digits or that large a width. Arithmetic, shifts and copies
+///   leave the destination's value as it was; reading text may leave it 0.
+/// - Unknown digits read as 0: in hex and octal text every character that is
+///   not a digit of the radix, in binary every character but '1' (so x, z and
+///   ? too). Decimal text stops at the first character that is not a digit:
+///   the digits before it are kept without the sign, and convert_from_decimal
+///   returns false.
 #pragma once
 
 #include <climits>
@@ -35,112 +36,250 @@
 
 struct HOLVA_BIG_INT_TEST_ACCESS;
 
+/// An exact signed integer of any width, with an optional declared bit width.
+///
+/// Every operation writes its result into the object it is called on; the
+/// operands may be that object. See holva_big_int.h for what an operation
+/// does when it cannot do what it is asked.
 class HOLVA_BIG_INT
 {
 public:
+    /// The radix of a text form.
     enum RADIX
     {
-        HEX = 0,
-        DECIMAL = 1,
-        OCTAL = 2,
-        BINARY = 3,
+        HEX = 0,     ///< Base 16, digits 0-9 and A-F (either case when read).
+        DECIMAL = 1, ///< Base 10, with a sign.
+        OCTAL = 2,   ///< Base 8.
+        BINARY = 3,  ///< Base 2.
     };
 
-    // --- construction and assignment -------------------------------------
+    /// \name Construction and assignment
+    /// @{
+
+    /// Zero, unsized.
     HOLVA_BIG_INT();
+    /// The other's value and width.
     HOLVA_BIG_INT(const HOLVA_BIG_INT& other);
+    /// The value, unsized.
     HOLVA_BIG_INT(int value);
+    /// The value (never negative), unsized.
     HOLVA_BIG_INT(unsigned int value);
+    /// The value of the text, read as convert_from_string() reads it.
     explicit HOLVA_BIG_INT(const std::string& text, RADIX radix = DECIMAL, int width = 0);
+    /// Frees the limbs held on the heap.
     ~HOLVA_BIG_INT();
 
+    /// Takes the other's value and width.
     const HOLVA_BIG_INT& operator=(const HOLVA_BIG_INT& other);
+    /// Takes the value; the result is unsized.
     const HOLVA_BIG_INT& operator=(int value);
+    /// Takes the value (never negative); the result is unsized.
     const HOLVA_BIG_INT& operator=(unsigned int value);
+    /// Takes the other's value and width.
     void assign(const HOLVA_BIG_INT& other);
+    /// Takes the value; the result is unsized.
     void assign(int value);
+    /// Takes the value (never negative); the result is unsized.
     void assign(unsigned int value);
+    /// @}
 
-    // --- width --------------------------------------------------------------
+    /// \name Width
+    /// @{
+
+    /// The declared bit width; -1 when unsized.
     int get_bit_width() const { return m_bit_width; }
+    /// Declares the bit width (-1: unsized); the value is not masked.
     void set_bit_width(int width) { m_bit_width = width; }
+    /// The width the value is taken to have.
+    ///
+    /// The declared width; when unsized, the bits the value needs, at least
+    /// 32 (a negative value: 32 per limb held).
     int get_bit_range() const;
+    /// The low 32 bits as an int, through out; false when they may not be the value.
+    ///
+    /// out is written in any case; false when the value is declared wider
+    /// than 32 bits, or is unsized and held in more than one limb.
     bool cast_to_int(int* out) const;
+    /// @}
 
-    // --- predicates ---------------------------------------------------------
+    /// \name Predicates
+    /// @{
+
+    /// True when the value is 0.
     bool is_zero() const;
+    /// True when the value is below 0.
     bool is_negative() const;
+    /// True when the value is not negative (0 included).
     bool is_positive() const;
+    /// True when the value is even.
     bool is_even() const;
+    /// True when the value is odd.
     bool is_odd() const;
+    /// @}
 
-    // --- equality and ordering (values only; widths play no part) ----------
+    /// \name Equality and ordering
+    /// Values only; widths play no part.
+    /// @{
+
+    /// True when the values are equal.
     bool operator==(const HOLVA_BIG_INT& other) const;
+    /// True when the values are equal.
     bool operator==(int other) const;
+    /// True when the values are equal.
     bool operator==(unsigned int other) const;
+    /// True when the values differ.
     bool operator!=(const HOLVA_BIG_INT& other) const;
+    /// True when the values differ.
     bool operator!=(int other) const;
+    /// True when the values differ.
     bool operator!=(unsigned int other) const;
+    /// True when this value is less than the other.
     bool operator<(const HOLVA_BIG_INT& other) const;
+    /// True when this value is less than the other.
     bool operator<(int other) const;
+    /// True when this value is less than the other.
     bool operator<(unsigned int other) const;
+    /// True when this value is less than or equal to the other.
     bool operator<=(const HOLVA_BIG_INT& other) const;
+    /// True when this value is less than or equal to the other.
     bool operator<=(int other) const;
+    /// True when this value is less than or equal to the other.
     bool operator<=(unsigned int other) const;
+    /// True when this value is greater than the other.
     bool operator>(const HOLVA_BIG_INT& other) const;
+    /// True when this value is greater than the other.
     bool operator>(int other) const;
+    /// True when this value is greater than the other.
     bool operator>(unsigned int other) const;
+    /// True when this value is greater than or equal to the other.
     bool operator>=(const HOLVA_BIG_INT& other) const;
+    /// True when this value is greater than or equal to the other.
     bool operator>=(int other) const;
+    /// True when this value is greater than or equal to the other.
     bool operator>=(unsigned int other) const;
+    /// @}
 
-    // --- arithmetic ---------------------------------------------------------
+    /// \name Arithmetic
+    /// @{
+
+    /// a + b; sized as the wider operand plus one bit, unsized when either is.
     void add(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    /// a - b; unsized.
     void subtract(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    /// a * b; sized as the sum of the widths, unsized when either is.
     void multiply(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    /// a / b, rounded toward zero, with a's width; false, nothing changed, when b is 0.
     bool divide(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    /// The remainder of a / b, with a's sign and b's width; false, nothing changed, when b is 0.
     bool modulus(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    /// a to the power b (1 for b <= 0); unsized.
     void exponentiate(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    /// The floor of the base-2 logarithm of a, which must be positive; unsized.
     void log2(const HOLVA_BIG_INT& a);
+    /// -a; unsized.
     void negate(const HOLVA_BIG_INT& a);
+    /// Negates the value in place; the width stays.
     void negate();
+    /// The absolute value of a; a's width when a is not negative, unsized otherwise.
     void abs(const HOLVA_BIG_INT& a);
+    /// Adds one; the width stays.
     void increment();
+    /// Subtracts one; the width stays.
     void decrement();
+    /// @}
 
-    // --- shifts (arithmetic; nothing falls off the top) ---------------------
+    /// \name Shifts
+    /// Arithmetic; nothing falls off the top. A count given as a big integer
+    /// must not be negative. The width stays, or is a's.
+    /// @{
+
+    /// Shifts the value left by one bit (doubles it).
     void shift_left();
+    /// Shifts the value right by one bit, the sign filling in.
     void shift_right();
+    /// Shifts the value left by n bits.
     void shift_left(unsigned int n);
+    /// Shifts the value right by n bits, the sign filling in.
     void shift_right(unsigned int n);
+    /// Shifts the value left by n bits.
     void shift_left(const HOLVA_BIG_INT& n);
+    /// Shifts the value right by n bits, the sign filling in.
     void shift_right(const HOLVA_BIG_INT& n);
+    /// a shifted left by n bits.
     void shift_left(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& n);
+    /// a shifted right by n bits, the sign filling in.
     void shift_right(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& n);
+    /// a shifted left by n bits.
     void shift_left(const HOLVA_BIG_INT& a, unsigned int n);
+    /// a shifted right by n bits, the sign filling in.
     void shift_right(const HOLVA_BIG_INT& a, unsigned int n);
+    /// @}
 
-    // --- bitwise (on the limbs as they stand; the shorter operand is
-    //     zero-extended) -----------------------------------------------------
+    /// \name Bitwise
+    /// On the limbs as they stand; the shorter operand is zero-extended. The
+    /// destination keeps its width.
+    /// @{
+
+    /// a AND b.
     void and_(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    /// a OR b.
     void or_(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    /// a XOR b.
     void xor_(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    /// NOT a: every bit of a's limbs inverted.
     void not_(const HOLVA_BIG_INT& a);
+    /// NOT (a AND b).
     void nand(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    /// NOT (a OR b).
     void nor(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    /// NOT (a XOR b).
     void xnor(const HOLVA_BIG_INT& a, const HOLVA_BIG_INT& b);
+    /// @}
 
-    // --- selection and concatenation ----------------------------------------
+    /// \name Selection and concatenation
+    /// @{
+
+    /// Bit index of a, 1 bit wide.
+    ///
+    /// False, nothing changed, for a negative index or one beyond this
+    /// object's declared width.
     bool bit_select(const HOLVA_BIG_INT& a, int index);
+    /// Bits i down to j of a (either order), as wide as the span.
+    ///
+    /// False, nothing changed, for a negative position, a span wider than an
+    /// int counts, or a lower position beyond this object's declared width.
     bool bits_select(const HOLVA_BIG_INT& a, int i, int j);
+    /// hi's bits above lo's, as wide as both together and not negative.
+    ///
+    /// False, nothing changed, when either is unsized or the width would not
+    /// fit an int.
     bool concat(const HOLVA_BIG_INT& hi, const HOLVA_BIG_INT& lo);
+    /// @}
 
-    // --- text forms -----------------------------------------------------------
+    /// \name Text forms
+    /// @{
+
+    /// Reads the text's digits in the radix, with the width (0: unsized).
+    ///
+    /// Decimal text is read by convert_from_decimal(), unsized. A positive
+    /// width sizes the storage the hex, octal or binary digits are read
+    /// into; without one, the digits do.
     void convert_from_string(const std::string& text, RADIX radix, int width);
+    /// Reads optionally signed decimal text, unsized; false at a non-digit.
+    ///
+    /// At a character that is not a digit the digits before it are kept,
+    /// without the sign.
     bool convert_from_decimal(const std::string& text);
+    /// The text of the value in the radix, over get_bit_range() bits.
     void convert_to_string(std::string* out, RADIX radix) const;
+    /// The text of the low bits bits in the radix, leading zeros kept.
+    ///
+    /// Hex digits are upper case; the text is empty for bits <= 0. Decimal
+    /// text is that of the whole value, whatever bits says.
     void convert_to_string(std::string* out, RADIX radix, int bits) const;
+    /// The signed decimal text of the value.
     void convert_to_decimal(std::string* out) const;
+    /// @}
 
 private:
     friend struct HOLVA_BIG_INT_TEST_ACCESS;
@@ -442,8 +581,10 @@ inline int HOLVA_BIG_INT::compare_same_size(const uint32_t* a, const uint32_t* b
     return 0;
 }
 
-// Operands of the same limb count (the usual case) compare limb by limb from
-// the top, two limbs at a time; others of at most two limbs as machine words.
+/// Defines the comparison operator op on two big integers; undefined after its six uses.
+///
+/// Operands of the same limb count (the usual case) compare limb by limb from
+/// the top, two limbs at a time; others of at most two limbs as machine words.
 #define HOLVA_BIG_INT_COMPARE(op)                                                                 \
     inline bool HOLVA_BIG_INT::operator op(const HOLVA_BIG_INT& other) const                      \
     {                                                                                             \

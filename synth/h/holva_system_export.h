@@ -1,4 +1,5 @@
-// Everything the library exports: one include for a consumer.
+/// \file
+/// Everything the library exports: one include for a consumer.
 #pragma once
 
 #include "holva_big_int.h"

@@ -1,7 +1,8 @@
-// The guarded formatter: turns a pattern and its arguments into text and,
-// when they do not fit together, gives a text naming the pattern and each
-// argument instead of failing. Debug and summary texts go through it so that
-// a wrong argument never costs more than a garbled trace.
+/// \file
+/// The guarded formatter: turns a pattern and its arguments into text and,
+/// when they do not fit together, gives a text naming the pattern and each
+/// argument instead of failing. Debug and summary texts go through it so that
+/// a wrong argument never costs more than a garbled trace.
 #pragma once
 
 #include <fmt/format.h>
@@ -11,12 +12,15 @@
 #include <exception>
 #include <string>
 
+/// The guarded formatter's fallback, used by holva_guarded_sprintf and holva_guarded_format.
 namespace holva_detail {
 
-// "ERROR: args not compatible with format string\nformat: <pattern>\n".
+/// The fallback's head: `"ERROR: args not compatible with format string\nformat: <pattern>\n"`.
 std::string guarded_format_head(const char* pattern);
 
-// Each argument alone, through the brace field "{i}" that selects it.
+/// The head, then each argument alone, through the brace field `"{i}"` that selects it.
+///
+/// An argument that cannot be printed that way reads "(unprintable)".
 template <typename... ARGS>
 std::string guarded_format_fallback(const char* pattern, const ARGS&... args)
 {
@@ -34,7 +38,10 @@ std::string guarded_format_fallback(const char* pattern, const ARGS&... args)
 
 }  // namespace holva_detail
 
-// printf-style patterns ("%d", "%s", "%zu").
+/// The text of a printf-style pattern (`"%d"`, `"%s"`, `"%zu"`) and its arguments.
+///
+/// When they do not fit together, the fallback text naming the pattern and
+/// each argument; a null pattern reads as empty.
 template <typename... ARGS>
 std::string holva_guarded_sprintf(const char* pattern, const ARGS&... args)
 {
@@ -46,7 +53,10 @@ std::string holva_guarded_sprintf(const char* pattern, const ARGS&... args)
     }
 }
 
-// Brace-style patterns ("{}", "{0}").
+/// The text of a brace-style pattern (`"{}"`, `"{0}"`) and its arguments.
+///
+/// When they do not fit together, the fallback text naming the pattern and
+/// each argument; a null pattern reads as empty.
 template <typename... ARGS>
 std::string holva_guarded_format(const char* pattern, const ARGS&... args)
 {
