@@ -373,7 +373,9 @@ std::string elaborate(FLOW& flow)
     // All of them come from u_fifo's statement here; a record's target is
     // u_fifo itself or, with -to, a name inside it.
     std::printf("6. assignments exported onto top|u_fifo\n");
-    for (const HOLVA_ASGN_TYPE& record : *top.export_assignment()) {
+    // Null until the first assignment is registered: a context may have none.
+    const HOLVA_ELAB_INFO_CORE::ASGN_LIST* records = top.export_assignment();
+    for (const HOLVA_ASGN_TYPE& record : records ? *records : HOLVA_ELAB_INFO_CORE::ASGN_LIST()) {
         const MSG_TEXT_LOCATION_SCHEMA* at = record.location ? record.location->cast_to_text() : nullptr;
         HOLVA_DDM_WRAPPER::create_new_assignment(flow.u_fifo_target, ACF_SECTION_GLOBAL, record.type, record.value,
                                                  true);

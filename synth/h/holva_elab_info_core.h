@@ -232,10 +232,15 @@ public:
     /// A new NL_CLONE_INFO_CORE sharing what this context collected; the
     /// caller owns the record and deletes it when done.
     NL_CLONE_INFO* get_clone_info() override;
-    /// Replays the record's relevant parameters here, then shares its lists.
-    /// A context never initialised gets a relevant-parameter list of its own
-    /// for the replay, so the parameters are kept, never dropped. A record
-    /// not made by get_clone_info (or null) changes nothing.
+    /// Replays the record's relevant parameters here (registered again, into
+    /// this context's own list and schema), then takes from the record its
+    /// string table, message-location map, group map and default-value list
+    /// (the original initialiser's caller's, kept) and shares its
+    /// assignments, front-end-only and rejected assignments, extra sources
+    /// and rename information. Its extra dependencies and port lists are not
+    /// taken. A context never initialised gets a relevant-parameter list of
+    /// its own for the replay, so the parameters are kept, never dropped. A
+    /// record not made by get_clone_info (or null) changes nothing.
     void set_clone_info(NL_CLONE_INFO* info) override;
     bool is_processing_non_user_hier() override { return m_processing_non_user_hier; }
     void set_processing_non_user_hier(bool on) override { m_processing_non_user_hier = on; }
@@ -293,7 +298,7 @@ public:
     /// callers' (kept).
     const RENAME_INFO_MAP* get_rename_info_list() const { return m_rename_info_list.get(); }
     /// The parameters registered as relevant, or null on a context never
-    /// initialised.
+    /// initialised nor fed a clone record.
     const RELEVANT_PARAMETER_LIST* get_relevant_param_list() const { return m_relevant_param_list.get(); }
     /// The initialiser's message-location map (the caller's), or null.
     MSG_LOCATION_MAP* get_msg_location_map() const { return m_msg_location_map; }
@@ -321,7 +326,9 @@ public:
     static bool check_float_parameter(const char* value, bool sign_allowed);
     /// Digits of the base: 0-9, then the letters A-Z (either case) counting
     /// 10 to 35, and X as well in base 2. Anything that is neither a digit
-    /// nor a letter is illegal whatever the base; null is illegal.
+    /// nor a letter is illegal whatever the base; null is illegal. A base of
+    /// 0 or less takes only the empty text; a base above 36 takes every
+    /// digit and letter.
     static bool check_based_number_parameter(const char* value, int base);
     /// One of 0, 1, X, x, Z, z, bare or between single quotes.
     static bool check_unsized_bit_literal_parameter(const char* value);
@@ -428,9 +435,10 @@ private:
 /// HOLVA_ELAB_INFO_CORE): a record keeps them alive after its context is
 /// gone, and the last holder frees them. Copies made by clone() share the
 /// same lists; the port lists are copies taken when the record was made. The
-/// message-location map, the group map and the default-value list stay the
-/// initialiser's caller's. Every pointer a getter returns is valid as long
-/// as this record.
+/// message-location map, the group map, the default-value list and the
+/// used-port flags stay the initialiser's caller's, and live as long as that
+/// caller keeps them. The shared lists a getter returns are valid as long as
+/// this record; the texts in them as long as the string table.
 class NL_CLONE_INFO_CORE : public NL_CLONE_INFO
 {
 public:

@@ -245,12 +245,13 @@ private:
 /// - *taken*: the context (or a map it fills) owns it from the call on and
 ///   deletes it; the caller must not touch it again;
 /// - *kept*: the context stores the caller's pointer and only reads it; the
-///   caller keeps the object alive as long as the context, and every clone
-///   record made from it, may read it.
+///   caller keeps the object alive as long as the context, every clone
+///   record made from it and every context fed such a record may read it.
 ///
 /// Interned texts the context returns stay valid as long as its string table.
-/// Lists and references it returns stay valid until the context is destroyed
-/// or re-initialised, unless an operation says otherwise.
+/// Lists and references it returns stay valid until the context is
+/// destroyed, re-initialised or fed a clone record, unless an operation says
+/// otherwise.
 class HOLVA_ELABORATE_INFO
 {
 public:
@@ -322,7 +323,9 @@ public:
     /// The context's copy of the port entries. Valid until they are set again.
     virtual const std::list<HOLVA_PORT_ENTRY>& get_port_entry_list() const = 0;                             // 10
     /// The component schema that receives relevant parameters; the context's
-    /// own (null on the design-data-model flow).
+    /// own. Made by the hierarchy-database initialiser when it is given a
+    /// message-location map; null otherwise (the design-data-model
+    /// initialiser makes none and leaves an earlier one as it was).
     virtual HDB_COMPONENT_SCHEMA* get_curr_comp_schema() const = 0;                                         // 11
     /// The gate component of this instance (null for the top entity); kept.
     virtual CDB_SGATE_COMPONENT* get_sgate_comp() const = 0;                                                // 12
@@ -342,9 +345,9 @@ public:
     /// Sets the gate-netlist hierarchy; the caller's, kept.
     virtual void set_sgate_hierarchy(CDB_SGATE_HIERARCHY* hierarchy) = 0;                                   // 19
     /// Appends a boundary pin to the netlist's record and its default value
-    /// to the initialiser's default-value list, in step. Netlist and pin stay
-    /// the caller's; a record made for the netlist's first pin is taken by
-    /// the netlist.
+    /// to the initialiser's default-value list, in step. The netlist is the
+    /// caller's and the pin the netlist's; a record made for the netlist's
+    /// first pin is taken by the netlist.
     virtual void insert_boundary_pin_from_lsb(CDB_SGATE_NETLIST* netlist, CDB_SGATE_IO* pin, DEFAULT_VALUE value,
                                               bool is_buffer) const = 0;                                    // 20
     /// A generated name; the texts are only read, the result is interned.
@@ -357,9 +360,11 @@ public:
     /// Records a parameter relevant to the component: name and value copied.
     virtual void register_relevant_parameter(const char* name, const char* value, ACF_VARIABLE_TYPE_ENUM type,
                                              bool is_default, bool is_used) const = 0;                      // 23
-    /// Where a name was written: name copied (interned); location taken by
-    /// the initialiser's message-location map, deleted at once when there is
-    /// no map.
+    /// Where a name was written: name copied (interned); location taken. It
+    /// goes into the initialiser's message-location map, whose owner deletes
+    /// it (HOLVA_OWNING_MSG_LOCATION_MAP does so itself; for a plain map call
+    /// holva_delete_msg_locations); a location it replaces is deleted here.
+    /// Without a map, a string table or a name it is deleted at once.
     virtual void register_msg_location(const char* name, MSG_LOCATION_SCHEMA* location) const = 0;          // 24
     /// An assignment to a target: texts copied (interned), location copied.
     virtual void register_assignment(const char* target, ACF_VARIABLE_TYPE_ENUM type, const char* value,
@@ -368,14 +373,19 @@ public:
     virtual void register_entity_assignment(ACF_VARIABLE_TYPE_ENUM type, const char* value,
                                             MSG_LOCATION_SCHEMA* location) = 0;                             // 26
     /// An entity's attribute: text only read; location taken and deleted
-    /// before the call returns; *out is the caller's, emptied and filled with
-    /// records that own copies of the location (the context's own list when
-    /// out is null).
+    /// before the call returns. *out is the caller's: when the text parses it
+    /// is emptied and filled with records that own copies of the location;
+    /// when it does not, *out is left as it was. With a null out the records
+    /// go to the context's own list.
     virtual bool register_entity_internal_option(const char* text, MSG_LOCATION_SCHEMA* location,
                                                  std::list<HOLVA_ASGN_TYPE>* out) = 0;                      // 27
     /// An instance's attribute: instance copied (interned), text only read,
     /// location taken and deleted before the call returns, *out as for the
-    /// entity's attribute.
+    /// entity's attribute (also left as it was for a null instance). A
+    /// statement with a target but no source gets the instance as its source
+    /// when the configuration key
+    /// holva_auto_fill_source_for_instance_asgn_with_target is on; the key is
+    /// read once per process, at the first call.
     virtual bool register_instance_internal_option(const char* instance, const char* text,
                                                    MSG_LOCATION_SCHEMA* location,
                                                    std::list<HOLVA_ASGN_TYPE>* out) = 0;                    // 28
@@ -454,8 +464,9 @@ public:
     /// A new record of what this context collected, for a cloned netlist; the
     /// caller owns it (delete it when done). Null by default.
     virtual NL_CLONE_INFO* get_clone_info();                                                                // 61
-    /// Takes over what a record collected; the record stays the caller's and
-    /// may be deleted right after. Does nothing by default.
+    /// Takes over what a record collected (see HOLVA_ELAB_INFO_CORE for which
+    /// lists); the record stays the caller's and may be deleted right after.
+    /// Does nothing by default.
     virtual void set_clone_info(NL_CLONE_INFO* info);                                                       // 62
     /// Whether a hierarchy the user did not write is being processed.
     virtual bool is_processing_non_user_hier();                                                             // 63

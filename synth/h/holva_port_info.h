@@ -381,7 +381,8 @@ public:
     HOLVA_CONSTRAINT* constraint() const { return m_constraint; }
     /// The object's value; may be null.
     HOLVA_VALUE* value() const { return m_value; }
-    /// Replaces the value pointer; the previous value stays the caller's.
+    /// Takes over the new value. The previous one is let go of, not deleted:
+    /// whoever replaces a value deletes the old one.
     void set_value(HOLVA_VALUE* value) { m_value = value; }
 
     /// The persistence registration of this class.

@@ -5,28 +5,35 @@
 //
 //   get_parameter_value
 //     no string table (never initialised)  -> no value
-//     hierarchy-database flow (get_parameter_value_hdb), first match wins:
+//     hierarchy-database flow (get_parameter_value_hdb), one branch:
 //       1. top entity: the database's parameter at the instance (any case for
-//          Verilog and VHDL units, exact otherwise). A legacy project name
-//          (DEVICE_FAMILY, STYLE, ...) counts only when the user set it, not
-//          when the database generated it.
+//          Verilog and VHDL units, exact otherwise). For Verilog and VHDL a
+//          legacy project name (DEVICE_FAMILY, STYLE, ...) counts only when
+//          the user set it, not when the database generated it.
 //       2. an instance whose gate component takes positional parameters: the
 //          component's actual at POSITION; past its last actual, the
 //          database (other units) or no value (Verilog and VHDL); by name
 //          (-1), no value.
-//       3. any other instance: with a MODE_MATCH_GENERICS_* flag, the first
-//          of the component's actuals whose name matches (exact or any
-//          case), then a database parameter set at or above the instance
-//          overrides it; without a flag, the database alone.
-//       A database parameter named with a leading blank is a per-instance
-//       override and counts only at the instance it targets.
+//       3. any other instance of a VHDL or Verilog unit with a
+//          MODE_MATCH_GENERICS_* flag: the first of the component's actuals
+//          whose name matches (VHDL: exact under the EXACT flag, else any
+//          case; Verilog: always any case), then a database parameter set at
+//          or above the instance overrides it. Without a flag the database
+//          alone (any case); other units ignore the flags and ask the
+//          database by exact name. The instantiation's overrides therefore
+//          reach an unflagged instance only through the database.
+//       A database parameter named with a leading blank (but not " bind...")
+//       is a per-instance override and counts only at the instance it
+//       targets.
 //     design-data-model flow (get_parameter_value_ddm):
-//       top entity: the project's global parameter assignment (untyped).
+//       top entity: the project's global parameter assignment (untyped); for
+//       Verilog and VHDL a generated legacy project name counts as no value.
 //       an instance: the module's parameter by name, then by position; for
 //       block diagrams and legacy HDL units the legacy defaults table
 //       (holva_get_rx5_parameter_value) when nothing else answers, and the
 //       placeholder "UNUSED" as no value.
-//   post_process_param_value_and_type: the one last step of every path.
+//   post_process_param_value_and_type: the last step of every path that
+//   answers (paths that find nothing may return null directly).
 //
 // Type codes: the database assignment's type, the gate component's actual's
 // type, or the code the design-data-model host writes when it finds the

@@ -190,11 +190,11 @@ bool HOLVA_ELAB_INFO_CORE::register_entity_internal_option(const char* text, MSG
 bool HOLVA_ELAB_INFO_CORE::register_instance_internal_option(const char* instance, const char* text,
                                                              MSG_LOCATION_SCHEMA* location, ASGN_LIST* out)
 {
+    HOLVA_ASSERT_TEXT(location != nullptr, "location");
+    const std::unique_ptr<MSG_LOCATION_SCHEMA> taken(location);  // ours, gone when this returns
     // The key is read at the first call, whatever that call turns out to
     // need, so every later answer follows the setting of that moment.
     const bool fill = auto_fill_source();
-    HOLVA_ASSERT_TEXT(location != nullptr, "location");
-    const std::unique_ptr<MSG_LOCATION_SCHEMA> taken(location);  // ours, gone when this returns
     // Without an instance name there is nothing to stand in for a missing end.
     if (instance == nullptr)
         return false;
