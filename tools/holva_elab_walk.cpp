@@ -547,9 +547,9 @@ struct FRAME
 class ELABORATION
 {
 public:
-    ELABORATION(const HOLVA_ELAB_NETLIST& netlist, const HOLVA_ELAB_OPTIONS& options, HOLVA_ELAB_HOST_DESIGN& design,
-                MESSAGE_COLLECTOR& messages, HOLVA_ELAB_SINK& sink, HOLVA_ELAB_MODEL_STORE* models)
-        : m_netlist(netlist), m_options(options), m_design(design), m_messages(messages), m_sink(sink),
+    ELABORATION(const HOLVA_ELAB_NETLIST& netlist, HOLVA_ELAB_HOST_DESIGN& design, MESSAGE_COLLECTOR& messages,
+                HOLVA_ELAB_SINK& sink, HOLVA_ELAB_MODEL_STORE* models)
+        : m_netlist(netlist), m_design(design), m_messages(messages), m_sink(sink),
           m_models(models), m_children(ordered_children(netlist)), m_orders(netlist.modules.size()),
           m_ordered(netlist.modules.size(), false), m_module_work(netlist.modules.size())
     {
@@ -594,7 +594,6 @@ private:
     void model_ports(HOLVA_ELAB_INFO_CORE& context, FRAME& frame);
 
     const HOLVA_ELAB_NETLIST& m_netlist;
-    const HOLVA_ELAB_OPTIONS& m_options;
     HOLVA_ELAB_HOST_DESIGN& m_design;
     MESSAGE_COLLECTOR& m_messages;
     HOLVA_ELAB_SINK& m_sink;
@@ -1257,7 +1256,7 @@ HOLVA_ELAB_STATUS_ENUM holva_elaborate(const HOLVA_ELAB_NETLIST& netlist, const 
             holva_elab_post(WHOLVA_ELAB_UNELABORATED_NETLIST, {options.netlist_name, summary.top});
         for (const HOLVA_ELAB_YOSYS_WARNING& warning : netlist.yosys_warnings)
             holva_elab_post(WHOLVA_ELAB_YOSYS_WARNING, {warning.text}, warning.where);
-        ELABORATION elaboration(netlist, options, *design, messages, sink, models);
+        ELABORATION elaboration(netlist, *design, messages, sink, models);
         elaboration.set_project_types(std::move(project_types));
         elaboration.run(top, summary);
         elaboration.add_excerpts(messages.messages());
