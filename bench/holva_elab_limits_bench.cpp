@@ -2,7 +2,8 @@
 // hierarchy 32,000 levels deep (text and JSON reports, saved models), a
 // module of 80,000 ports, one of 80,000 parameters, a statement that sets
 // 80,000 of them, a statement of the source that makes 100,000 instances,
-// 20,000 instances of a module whose parameter has 65,536 bits, and a
+// 20,000 instances of a module whose parameter has 65,536 bits, a module
+// of 100,000 cells that each carry an attribute, and a
 // netlist of a few kilobytes that expands to about two million instances
 // (refused by the budget, or elaborated just inside it).
 // Each case runs in a child process of its own, so its peak memory is its
@@ -99,6 +100,18 @@ std::string wide_constant(int instances)
         bits += "10"[i % 3 == 0];
     return "{\"modules\": {\"top\": {\"cells\": {" + cells + "}}, \"leaf\": {\"parameter_default_values\": {\"P\": \"" +
            bits + "\"}}}}";
+}
+
+// One module of cells that each carry an attribute: every attribute is
+// registered in that module's one context, whose assignment list grows with
+// each cell.
+std::string attributed_cells(int cells)
+{
+    std::string text;
+    for (int i = 0; i < cells; ++i)
+        text += (i ? ", " : "") + std::string("\"u") + std::to_string(i) +
+                "\": {\"type\": \"leaf\", \"attributes\": {\"zelmar_attribute\": \"-name PRESERVE_REGISTER ON\"}}";
+    return "{\"modules\": {\"top\": {\"cells\": {" + text + "}}, \"leaf\": {}}}";
 }
 
 // top -> mids mid instances -> leaves leaf instances each.
@@ -209,6 +222,11 @@ void many_parameters(benchmark::State& state)
     measure(state, wide_module(1, static_cast<int>(state.range(0))), {"--quiet"}, 0);
 }
 
+void many_attributed_cells(benchmark::State& state)
+{
+    measure(state, attributed_cells(static_cast<int>(state.range(0))), {"--quiet"}, 0);
+}
+
 // 1 + 1,000 + 1,000 x leaves instances; the JSON report is written.
 void expansion_json(benchmark::State& state)
 {
@@ -223,6 +241,7 @@ BENCHMARK(wide_constant_instances)->Arg(5000)->Arg(20000)->Iterations(1)->Unit(b
 BENCHMARK(many_instances_in_one_statement)->Arg(25000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(many_ports)->Arg(80000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(many_parameters)->Arg(80000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(many_attributed_cells)->Arg(25000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(expansion_json)->Arg(1999)->Arg(1899)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

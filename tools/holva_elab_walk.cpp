@@ -991,8 +991,12 @@ void ELABORATION::export_assignments(HOLVA_ELAB_INFO_CORE& context, size_t from,
     const HOLVA_ELAB_INFO_CORE::ASGN_LIST* records = context.export_assignment();
     if (records == nullptr)
         return;
-    auto record = records->begin();
-    std::advance(record, static_cast<std::ptrdiff_t>(std::min(from, records->size())));
+    // Stepped back from the end: the records past "from" are the few the
+    // last attribute added, while "from" itself grows with every cell of a
+    // module, so walking up to it from the front would cost the square of
+    // the cell count.
+    auto record = records->end();
+    std::advance(record, -static_cast<std::ptrdiff_t>(records->size() - std::min(from, records->size())));
     for (; record != records->end(); ++record) {
         HOLVA_ELAB_ASSIGNMENT_RESULT assignment;
         assignment.name = acf_get_variable_user_name(record->type);
