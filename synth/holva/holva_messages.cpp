@@ -2,6 +2,7 @@
 #include "holva_messages.h"
 #include "holva_internal_error.h"
 #include "holva_saturate.h"
+#include "holva_message_rows.h"
 
 #include "holva_host/msg.h"
 
@@ -11,55 +12,21 @@ namespace {
 
 // The library's rows of the message table, in table order (the order of
 // registration).
-struct MESSAGE
-{
-    int number;
-    MSG_POST_TYPE severity;
-    const char* pattern;  // text and "/" identifier, as the message service takes it
-};
-
-constexpr MSG_POST_TYPE ERROR_SEVERITY = MSG_POST_TYPE_ERROR;
-constexpr MSG_POST_TYPE WARNING_SEVERITY = MSG_POST_TYPE_WARNING;
-
-const MESSAGE messages[] = {
-#define HOLVA_LIBRARY_MESSAGE(number, severity, identifier, pattern) \
-    {number, severity##_SEVERITY, pattern "/" #identifier},
+const HOLVA_MESSAGE_ROW messages[] = {
+#define HOLVA_LIBRARY_MESSAGE HOLVA_MESSAGE_ROW_OF
 #include "holva_messages.def"
 };
-constexpr int message_count = static_cast<int>(sizeof(messages) / sizeof(messages[0]));
-static_assert(message_count == 14, "fourteen registered messages");
-
-struct REGISTRATION
-{
-    int ids[message_count];
-    MSG_POST_TYPE types[message_count];
-    REGISTRATION()
-    {
-        for (int i = 0; i < message_count; ++i) {
-            ids[i] = messages[i].number;
-            types[i] = messages[i].severity;
-        }
-    }
-};
-const REGISTRATION registration;
+static_assert(sizeof(messages) / sizeof(messages[0]) == 14, "fourteen registered messages");
 
 // Lives from library load to unload, so the numbers are accepted by set_id
 // for as long as any code of the library can post them.
-const MSG_ID_REGISTRAR message_registrar(registration.ids, registration.types, message_count);
-
-const MESSAGE* row_of(HOLVA_MSG_ID_ENUM id)
-{
-    for (const MESSAGE& message : messages)
-        if (message.number == id)
-            return &message;
-    return nullptr;
-}
+const HOLVA_MESSAGE_TABLE table(messages);
 
 } // namespace
 
 MSG_POST* holva_msg_build(HOLVA_MSG_ID_ENUM id, std::initializer_list<MSG_ARG> args)
 {
-    const MESSAGE* row = row_of(id);
+    const HOLVA_MESSAGE_ROW* row = table.find(id);
     HOLVA_ASSERT(row != nullptr);
     std::unique_ptr<MSG_POST> msg;
     if (row->severity == MSG_POST_TYPE_WARNING) {
