@@ -1,6 +1,7 @@
-// A fixture for tests that run the built holva-elab (or Yosys) as a user
-// would: a scratch folder of the test's own, files written into it, and
-// commands run through the shell with their output and status kept.
+// Fixtures for tests that need a scratch folder of their own with files
+// written into it, and for tests that run the built holva-elab (or Yosys) as
+// a user would: commands run through the shell with their output and status
+// kept.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ struct HOLVA_ELAB_RUN
     std::string err;  // standard error
 };
 
-class HOLVA_ELAB_PROGRAM_FIXTURE : public ::testing::Test
+class HOLVA_SCRATCH_FOLDER_FIXTURE : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -45,6 +46,12 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
+    std::string m_dir;
+};
+
+class HOLVA_ELAB_PROGRAM_FIXTURE : public HOLVA_SCRATCH_FOLDER_FIXTURE
+{
+protected:
     // A shell command line (environment assignments or a pipe may stand
     // before it).
     HOLVA_ELAB_RUN run_command(const std::string& line) const
@@ -67,6 +74,4 @@ protected:
     {
         return run_command(before + " " + HOLVA_ELAB_PATH + " " + arguments);
     }
-
-    std::string m_dir;
 };

@@ -7,6 +7,8 @@
 // parent's parameters three levels down, generate loops and branches,
 // arrays of instances, every kind of value, truncation, positional
 // overrides, defparam, and a top parameter set on the command line.
+#include "holva_elab_program_fixture.h"
+
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -61,28 +63,6 @@ struct INSTANCE
 };
 
 using TREE = std::map<std::string, INSTANCE>;  // by path, levels joined by "|"
-
-std::string run(const std::string& command, int* status)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        *status = -1;
-        return out;
-    }
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-    int raw = pclose(pipe);
-    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
-
-std::string read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool is_bits(const std::string& text)
 {
@@ -438,16 +418,9 @@ void compare_verilator(const VERILATOR_DESIGN& design, const VERILATOR_CELL& cel
 
 // ---------------------------------------------------------------------------
 
-class ELAB_REFERENCE_TEST : public ::testing::Test
+class ELAB_REFERENCE_TEST : public HOLVA_ELAB_PROGRAM_FIXTURE
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = ::testing::TempDir() + "holva_reference_XXXXXX";
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
 
     static std::string files_of(const DESIGN& design)
     {
@@ -464,21 +437,18 @@ protected:
         for (const auto& setting : design.settings)
             chparam += " -chparam " + setting.first + " " + setting.second;
         std::string out = m_dir + "/reference.json";
-        int status = 0;
-        std::string log = run("yosys -q -p 'read_verilog -sv" + files_of(design) + "; hierarchy -check -top " +
-                                  design.top + chparam + "; proc; write_json " + out + "' 2>&1",
-                              &status);
-        EXPECT_EQ(status, 0) << log;
+        HOLVA_ELAB_RUN yosys = run_command("yosys -q -p 'read_verilog -sv" + files_of(design) +
+                                           "; hierarchy -check -top " + design.top + chparam + "; proc; write_json " +
+                                           out + "'");
+        EXPECT_EQ(yosys.status, 0) << yosys.out << yosys.err;
         return JSON::parse(read(out));
     }
 
     JSON holva_elab(const std::string& arguments)
     {
-        int status = 0;
-        std::string out = run(std::string(HOLVA_ELAB_PATH) + " --report json " + arguments + " 2>" + m_dir + "/err",
-                              &status);
-        EXPECT_LE(status, 1) << read(m_dir + "/err");
-        return JSON::parse(out);
+        HOLVA_ELAB_RUN result = run("--report json " + arguments);
+        EXPECT_LE(result.status, 1) << result.err;
+        return JSON::parse(result.out);
     }
 
     // The pass, from a Yosys script of the kind a front-end author writes.
@@ -488,15 +458,13 @@ protected:
         for (const auto& setting : design.settings)
             settings += " -set " + setting.first + "=" + setting.second;
         std::string out = m_dir + "/plugin.json";
-        int status = 0;
         // A sanitizer build's plugin needs the sanitizer runtimes in Yosys.
         std::string preload = HOLVA_YOSYS_PRELOAD;
         std::string environment = preload.empty() ? "" : "LD_PRELOAD='" + preload + "' ";
-        std::string log = run(environment + "yosys -q -m " + std::string(HOLVA_PLUGIN_PATH) + " -p 'read_verilog -sv" +
-                                  files_of(design) + "; holva_elab -top " + design.top + settings +
-                                  " -report json -o " + out + "' 2>&1",
-                              &status);
-        EXPECT_EQ(status, 0) << log;
+        HOLVA_ELAB_RUN yosys = run_command(environment + "yosys -q -m " + std::string(HOLVA_PLUGIN_PATH) +
+                                           " -p 'read_verilog -sv" + files_of(design) + "; holva_elab -top " +
+                                           design.top + settings + " -report json -o " + out + "'");
+        EXPECT_EQ(yosys.status, 0) << yosys.out << yosys.err;
         return JSON::parse(read(out));
     }
 
@@ -587,9 +555,7 @@ TEST_F(ELAB_REFERENCE_TEST, EveryValueAndWidthIsYosyssOwn)
 
 TEST_F(ELAB_REFERENCE_TEST, EveryValueIsVerilatorsToo)
 {
-    int status = 0;
-    run("verilator --version >/dev/null 2>&1", &status);
-    if (status != 0)
+    if (run_command("verilator --version").status != 0)
         GTEST_SKIP() << "verilator is not installed (scripts/setup.sh installs it)";
     for (const DESIGN& design : designs()) {
         SCOPED_TRACE(design.files.front() + " " + holva_arguments(design));
@@ -597,10 +563,9 @@ TEST_F(ELAB_REFERENCE_TEST, EveryValueIsVerilatorsToo)
         for (const auto& setting : design.settings)
             settings += " -G" + setting.first + "=" + setting.second;
         std::string folder = m_dir + "/verilator";
-        std::string log = run("verilator --xml-only -Wno-fatal --Mdir " + folder + " --top-module " + design.top +
-                                  settings + files_of(design) + " 2>&1",
-                              &status);
-        ASSERT_EQ(status, 0) << log;
+        HOLVA_ELAB_RUN verilator_run = run_command("verilator --xml-only -Wno-fatal --Mdir " + folder +
+                                                   " --top-module " + design.top + settings + files_of(design));
+        ASSERT_EQ(verilator_run.status, 0) << verilator_run.out << verilator_run.err;
         VERILATOR_DESIGN verilator = verilator_design(read(folder + "/V" + design.top + ".xml"));
         TREE reported = report_tree(holva_elab(holva_arguments(design) + files_of(design)));
         std::vector<std::string> found, unknown;

@@ -1,5 +1,6 @@
 // The port models holva-elab saves: written while the walk goes on, put in
 // place only when complete, and checked field by field when read back.
+#include "holva_elab_program_fixture.h"
 #include "holva_elab_saved.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,14 @@
 
 namespace {
 
-class ELAB_SAVED_TEST : public ::testing::Test
+class ELAB_SAVED_TEST : public HOLVA_SCRATCH_FOLDER_FIXTURE
 {
 protected:
     void SetUp() override
     {
-        std::string pattern = ::testing::TempDir() + "holva_saved_XXXXXX";
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        m_dir = pattern;
+        HOLVA_SCRATCH_FOLDER_FIXTURE::SetUp();
         m_path = m_dir + "/models.bin";
     }
-    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
 
     // A model of one 8-bit port of logic with states states.
     static std::unique_ptr<HOLVA_PORT_LIST> model(int states)
@@ -49,11 +47,7 @@ protected:
         result.parent = parent;
         return result;
     }
-    std::string contents() const
-    {
-        std::ifstream in(m_path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    std::string contents() const { return read(m_path); }
     // The files of the folder, the saved file's temporaries included.
     int files() const
     {
@@ -65,7 +59,6 @@ protected:
         return count;
     }
 
-    std::string m_dir;
     std::string m_path;
 };
 

@@ -1,6 +1,7 @@
 // What holva-elab reads in the Verilog text: where an attribute's characters
 // and an instance's overrides were written, and the order parameters were
 // declared in.
+#include "holva_elab_program_fixture.h"
 #include "holva_elab_sources.h"
 
 #include <gtest/gtest.h>
@@ -12,26 +13,13 @@
 
 namespace {
 
-class ELAB_SOURCES_TEST : public ::testing::Test
+class ELAB_SOURCES_TEST : public HOLVA_SCRATCH_FOLDER_FIXTURE
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = ::testing::TempDir() + "holva_sources_XXXXXX";
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        for (const std::string& file : m_files)
-            std::remove(file.c_str());
-        rmdir(m_dir.c_str());
-    }
+    // A new source file holding text, named by its number; its path.
     std::string write(const std::string& text)
     {
-        m_files.push_back(m_dir + "/f" + std::to_string(m_files.size()) + ".v");
-        std::ofstream(m_files.back(), std::ios::binary) << text;
-        return m_files.back();
+        return HOLVA_SCRATCH_FOLDER_FIXTURE::write("f" + std::to_string(m_files++) + ".v", text);
     }
     static HOLVA_ELAB_SOURCE at(const std::string& file, int line, int column, int end_line = 0, int end_column = 0)
     {
@@ -44,8 +32,7 @@ protected:
         return source;
     }
 
-    std::string m_dir;
-    std::vector<std::string> m_files;
+    int m_files = 0;
 };
 
 TEST_F(ELAB_SOURCES_TEST, AttributeCharactersKeepTheirPlaceThroughEscapes)

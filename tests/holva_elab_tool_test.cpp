@@ -22,6 +22,12 @@ using RUN = HOLVA_ELAB_RUN;
 
 class ELAB_TOOL_TEST : public HOLVA_ELAB_PROGRAM_FIXTURE
 {
+protected:
+    // Yosys's own elaboration of source, written as the JSON netlist json.
+    RUN yosys_hierarchy_json(const std::string& source, const std::string& json) const
+    {
+        return run_command("yosys -q -p 'read_verilog " + source + "; hierarchy -top top; write_json " + json + "'");
+    }
 };
 
 bool contains(const std::string& text, const std::string& part)
@@ -389,7 +395,7 @@ module top (input [15:0] d, output [15:0] q);
 endmodule
 )");
     std::string json = m_dir + "/crc.json";
-    RUN yosys = run_command("yosys -q -p 'read_verilog " + source + "; hierarchy -top top; write_json " + json + "'");
+    RUN yosys = yosys_hierarchy_json(source, json);
     ASSERT_EQ(yosys.status, 0) << yosys.err;
     RUN with_source = run(json);
     EXPECT_EQ(with_source.status, 0) << with_source.err;
@@ -426,7 +432,7 @@ module top (input [3:0] a);
 endmodule
 )");
     std::string json = m_dir + "/real.json";
-    RUN yosys = run_command("yosys -q -p 'read_verilog " + source + "; hierarchy -top top; write_json " + json + "' 2>&1");
+    RUN yosys = yosys_hierarchy_json(source, json);
     ASSERT_EQ(yosys.status, 0) << yosys.err;
     RUN result = run(json);
     EXPECT_EQ(result.status, 0) << result.err;
@@ -449,7 +455,7 @@ module top (input [3:0] a);
 endmodule
 )");
     std::string json = m_dir + "/box.json";
-    RUN yosys = run_command("yosys -q -p 'read_verilog " + source + "; hierarchy -top top; write_json " + json + "' 2>&1");
+    RUN yosys = yosys_hierarchy_json(source, json);
     ASSERT_EQ(yosys.status, 0) << yosys.err;
     RUN result = run(json);
     EXPECT_EQ(result.status, 0) << result.err;
