@@ -1,21 +1,9 @@
 # Installs the freshly built project into a scratch prefix, builds the
 # front-end example against it as an outside project would, runs it, and
 # compares its standard output with expected.txt byte for byte.
-file(REMOVE_RECURSE ${WORK_DIR})
-set(prefix ${WORK_DIR}/prefix)
 set(example ${SOURCE_DIR}/examples/front_end)
-
-function(run_step)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "step failed (${rc}): ${ARGN}")
-  endif()
-endfunction()
-
-run_step(${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${prefix})
-run_step(${CMAKE_COMMAND} -S ${example} -B ${WORK_DIR}/build
-  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release)
-run_step(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+include(${SOURCE_DIR}/cmake/consumer-steps.cmake)
+install_and_build_consumer(${example})
 
 # The host's debug and configuration switches come from the environment;
 # the expected output is the one without them.
